@@ -258,10 +258,12 @@ std::optional<std::string> decode(std::string_view bytes, std::vector<Fault> &fa
     std::string text = detail::convertToUtf8(bytes, "UTF-8", failure);
     if (!failure)
         return text;
+    const std::size_t utf8Reach = failure->offset;
     text = detail::convertToUtf8(bytes, "GB18030", failure);
     if (!failure)
         return text;
-    faults.push_back({lineOfOffset(bytes, failure->offset),
+    // The charset that read further is the one the file was meant to be in.
+    faults.push_back({lineOfOffset(bytes, std::max(utf8Reach, failure->offset)),
                       "the text is neither UTF-8 nor GB18030 here"});
     return std::nullopt;
 }

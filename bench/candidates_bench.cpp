@@ -1,0 +1,91 @@
+// What the table costs: filling it at start-up, and one query. The floor is a
+// plain scan over the same keys packed side by side, the least any linear
+// lookup can do.
+
+#include "candidate_table.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using candidates::CandidateTable;
+using candidates::RecordCount;
+
+const CandidateTable &filled()
+{
+    static const CandidateTable table = [] {
+        CandidateTable t;
+        candidates::chushi(t);
+        candidates::chushi1(t);
+        candidates::chushi2(t);
+        candidates::assignScores(t);
+        return t;
+    }();
+    return table;
+}
+
+// A ticket and an ID of the right lengths that no row carries together.
+const std::u16string kMissTicket = u"20209999999";
+const std::u16string kMissId = u"431021199001019999";
+
+void Fill(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CandidateTable table;
+        candidates::chushi(table);
+        candidates::chushi1(table);
+        candidates::chushi2(table);
+        candidates::assignScores(table);
+        benchmark::DoNotOptimize(table);
+    }
+}
+BENCHMARK(Fill)->Unit(benchmark::kMicrosecond);
+
+void ChaxunRow(benchmark::State &state, candidates::RowPosition row)
+{
+    const auto &table = filled();
+    const std::u16string id = table.shenfenzheng[row];
+    const std::u16string ticket = table.zhunkaozheng[row];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(candidates::chaxun(table, id, ticket));
+}
+BENCHMARK_CAPTURE(ChaxunRow, first_row, candidates::RowPosition{1});
+BENCHMARK_CAPTURE(ChaxunRow, last_row, RecordCount);
+
+void ChaxunMiss(benchmark::State &state)
+{
+    const auto &table = filled();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(candidates::chaxun(table, kMissId, kMissTicket));
+}
+BENCHMARK(ChaxunMiss);
+
+void FloorScanMiss(benchmark::State &state)
+{
+    constexpr std::size_t kTicket = 11, kId = 18;
+    const auto &table = filled();
+    std::u16string tickets, ids;
+    for (candidates::RowPosition r = 1; r <= RecordCount; ++r) {
+        tickets += table.zhunkaozheng[r];
+        ids += table.shenfenzheng[r];
+    }
+    for (auto _ : state) {
+        std::size_t found = RecordCount;
+        for (std::size_t i = 0; i < RecordCount; ++i) {
+            if (std::equal(kMissTicket.begin(), kMissTicket.end(), tickets.begin() +
+                           static_cast<std::ptrdiff_t>(i * kTicket)) &&
+                std::equal(kMissId.begin(), kMissId.end(),
+                           ids.begin() + static_cast<std::ptrdiff_t>(i * kId))) {
+                found = i;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(FloorScanMiss);
+
+} // namespace
+
+BENCHMARK_MAIN();

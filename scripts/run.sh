@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the program and starts it on this desktop. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DBUILD_BENCHMARKS=OFF
+cmake --build build/release -j "$(nproc)"
+program=build/release/app/chengji-chaxun
+if [ -x "$program" ]; then exec "$program"; fi

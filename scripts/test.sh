@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the optimised build, the sanitizer build and a
+# bounded fuzz run. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+jobs=$(nproc)
+
+build_and_test() {
+  local dir=$1; shift
+  cmake -S . -B "build/$dir" -G Ninja "$@"
+  cmake --build "build/$dir" -j "$jobs"
+  ctest --test-dir "build/$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+build_and_test dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test asan -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=OFF
+build_and_test fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DENABLE_FUZZING=ON

@@ -1,0 +1,185 @@
+#include "candidate_table.h"
+#include "candidate_list/candidate_list.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using candidates::CandidateTable;
+using candidates::RecordCount;
+using candidates::RowPosition;
+
+constexpr RowPosition kMiss = RecordCount + 1;
+
+std::u16string utf16(std::u32string_view text)
+{
+    std::u16string out;
+    for (char32_t c : text) {
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return out;
+}
+
+CandidateTable filledTable()
+{
+    CandidateTable table;
+    candidates::chushi(table);
+    candidates::chushi1(table);
+    candidates::chushi2(table);
+    candidates::assignScores(table);
+    return table;
+}
+
+const CandidateTable &table()
+{
+    static const CandidateTable filled = filledTable();
+    return filled;
+}
+
+TEST(CandidateTable, RowsHoldTheListAndEndSlotsStayEmpty)
+{
+    std::ifstream in(BUILT_IN_LIST, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const auto list = candidate_list::read(bytes.str());
+    ASSERT_EQ(list.rows.size(), static_cast<std::size_t>(RecordCount));
+
+    // Every text arrives unchanged, GBK-only names and score suffixes included.
+    for (RowPosition r = 1; r <= RecordCount; ++r) {
+        const auto &row = list.rows[static_cast<std::size_t>(r - 1)];
+        ASSERT_EQ(table().zhunkaozheng[r], utf16(row.ticket)) << "row " << r;
+        ASSERT_EQ(table().shenfenzheng[r], utf16(row.id)) << "row " << r;
+        ASSERT_EQ(table().xingming[r], utf16(row.name)) << "row " << r;
+        ASSERT_EQ(table().chengji[r], utf16(row.score)) << "row " << r;
+    }
+    for (const auto *column :
+         {&table().zhunkaozheng, &table().xingming, &table().shenfenzheng, &table().chengji}) {
+        EXPECT_TRUE((*column)[0].empty());
+        EXPECT_TRUE((*column)[RecordCount + 1].empty());
+    }
+}
+
+TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
+{
+    const std::pair<void (*)(CandidateTable &), candidates::Column CandidateTable::*> steps[] = {
+        {candidates::chushi, &CandidateTable::zhunkaozheng},
+        {candidates::chushi1, &CandidateTable::shenfenzheng},
+        {candidates::chushi2, &CandidateTable::xingming},
+        {candidates::assignScores, &CandidateTable::chengji},
+    };
+    const candidates::Column CandidateTable::*columns[] = {
+        &CandidateTable::zhunkaozheng, &CandidateTable::xingming, &CandidateTable::shenfenzheng,
+        &CandidateTable::chengji};
+    for (const auto &[step, filled] : steps) {
+        CandidateTable fresh;
+        step(fresh);
+        for (const auto column : columns) {
+            const bool expectFilled = column == filled;
+            EXPECT_EQ(!(fresh.*column)[1].empty(), expectFilled);
+            EXPECT_EQ(!(fresh.*column)[RecordCount].empty(), expectFilled);
+        }
+    }
+}
+
+TEST(CandidateTable, PositionsOutsideTheSlotsAreRefused)
+{
+    for (const RowPosition position : {RowPosition{-1}, RowPosition{RecordCount + 2},
+                                       std::numeric_limits<RowPosition>::max(),
+                                       std::numeric_limits<RowPosition>::min()})
+        EXPECT_THROW(table().xingming[position], candidates::SubscriptOutOfRange) << position;
+}
+
+// A lookup case: the ID text and the ticket text made from the table's rows.
+struct Lookup {
+    const char *name;
+    std::function<std::u16string(const CandidateTable &)> id;
+    std::function<std::u16string(const CandidateTable &)> ticket;
+    RowPosition expected;
+};
+
+void PrintTo(const Lookup &c, std::ostream *os) { *os << c.name; }
+
+auto idOf(RowPosition r)
+{
+    return [r](const CandidateTable &t) { return t.shenfenzheng[r]; };
+}
+auto ticketOf(RowPosition r)
+{
+    return [r](const CandidateTable &t) { return t.zhunkaozheng[r]; };
+}
+auto text(std::u16string s)
+{
+    return [s](const CandidateTable &) { return s; };
+}
+template <typename F> auto edited(F f, std::function<void(std::u16string &)> edit)
+{
+    return [f, edit](const CandidateTable &t) {
+        std::u16string s = f(t);
+        edit(s);
+        return s;
+    };
+}
+
+// The first row whose ID number ends in X, for the case-folding case.
+RowPosition rowWithX()
+{
+    for (RowPosition r = 1; r <= RecordCount; ++r)
+        if (table().shenfenzheng[r].back() == u'X')
+            return r;
+    return 0;
+}
+
+class ChaxunCase : public testing::TestWithParam<Lookup> {};
+
+TEST_P(ChaxunCase, FindsOnlyTheExactPair)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(candidates::chaxun(table(), c.id(table()), c.ticket(table())), c.expected);
+}
+
+const RowPosition kMiddle = RecordCount / 2;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Keys, ChaxunCase, testing::Values(
+    Lookup{"first_row", idOf(1), ticketOf(1), 1},
+    Lookup{"last_row", idOf(RecordCount), ticketOf(RecordCount), RecordCount},
+    Lookup{"middle_row", idOf(kMiddle), ticketOf(kMiddle), kMiddle},
+    Lookup{"both_empty", text(u""), text(u""), kMiss},
+    Lookup{"id_empty", text(u""), ticketOf(1), kMiss},
+    Lookup{"ticket_empty", idOf(1), text(u""), kMiss},
+    Lookup{"ticket_of_another_row", idOf(1), ticketOf(2), kMiss},
+    Lookup{"id_of_another_row", idOf(2), ticketOf(1), kMiss},
+    Lookup{"numbers_swapped", ticketOf(1), idOf(1), kMiss},
+    Lookup{"lower_case_x", edited(idOf(rowWithX()), [](auto &s) { s.back() = u'x'; }),
+           ticketOf(rowWithX()), kMiss},
+    Lookup{"leading_space", edited(idOf(1), [](auto &s) { s.insert(0, u" "); }), ticketOf(1), kMiss},
+    Lookup{"trailing_space", idOf(1), edited(ticketOf(1), [](auto &s) { s += u' '; }), kMiss},
+    Lookup{"full_width_digit", idOf(1),
+           edited(ticketOf(1), [](auto &s) { s[0] = static_cast<char16_t>(s[0] - u'0' + u'０'); }), kMiss},
+    Lookup{"one_character_short", edited(idOf(1), [](auto &s) { s.pop_back(); }), ticketOf(1), kMiss},
+    Lookup{"nul_appended", idOf(1), edited(ticketOf(1), [](auto &s) { s += u'\0'; }), kMiss},
+    Lookup{"lone_surrogate", text(u"\xD800"), text(u"\xDC00"), kMiss}
+), [](const auto &p) { return std::string(p.param.name); });
+// clang-format on
+
+TEST(Chaxun, SuccessiveLookupsAreIndependent)
+{
+    const auto hit = [](RowPosition r) {
+        return candidates::chaxun(table(), table().shenfenzheng[r], table().zhunkaozheng[r]);
+    };
+    EXPECT_EQ(hit(RecordCount), RecordCount);
+    EXPECT_EQ(candidates::chaxun(table(), u"", u""), kMiss);
+    EXPECT_EQ(hit(1), 1);
+    EXPECT_EQ(hit(1), 1);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// Any bytes must end in either a valid table or a list of faults, never both,
+// never a crash.
+
+#include "candidate_list/candidate_list.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const auto result =
+        candidate_list::read(std::string_view(reinterpret_cast<const char *>(data), size));
+    const bool valid = result.faults.empty();
+    if (valid == result.rows.empty())
+        std::abort();
+    if (!valid && candidate_list::describe("fuzz.csv", result.faults).empty())
+        std::abort();
+    for (const auto &row : result.rows) {
+        if (row.ticket.size() != 11 || row.id.size() != 18 || row.name.size() < 2 ||
+            row.name.size() > 4 || row.score.empty() ||
+            static_cast<char32_t>(candidate_list::checkCharacter(row.id)) != row.id[17])
+            std::abort();
+    }
+    return 0;
+}

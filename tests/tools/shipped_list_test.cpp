@@ -1,0 +1,128 @@
+// The shipped list is a synthetic stand-in for the exam office's; it must have
+// the exact shape of the real one, since layout and tests are built on it.
+
+#include "candidate_list/candidate_list.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+class ShippedList : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::ifstream in(SHIPPED_LIST, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        s_result = candidate_list::read(bytes.str());
+    }
+    static const std::vector<candidate_list::Row> &rows() { return s_result.rows; }
+
+    template <typename Pred> static long count(Pred pred)
+    {
+        return std::count_if(rows().begin(), rows().end(), pred);
+    }
+
+    static candidate_list::ReadResult s_result;
+};
+
+candidate_list::ReadResult ShippedList::s_result;
+
+TEST_F(ShippedList, PassesTheChecksWithAllRows)
+{
+    EXPECT_TRUE(s_result.faults.empty()) << candidate_list::describe(SHIPPED_LIST, s_result.faults);
+    EXPECT_EQ(rows().size(), 2455u);
+}
+
+TEST_F(ShippedList, KeysAreDistinctUnsortedAndUpperCase)
+{
+    std::set<std::u32string> tickets, ids;
+    std::vector<std::u32string> ticketOrder, idOrder;
+    for (const auto &r : rows()) {
+        tickets.insert(r.ticket);
+        ids.insert(r.id);
+        ticketOrder.push_back(r.ticket);
+        idOrder.push_back(r.id);
+    }
+    EXPECT_EQ(tickets.size(), 2455u);
+    EXPECT_EQ(ids.size(), 2455u);
+    EXPECT_FALSE(std::is_sorted(ticketOrder.begin(), ticketOrder.end()));
+    EXPECT_FALSE(std::is_sorted(idOrder.begin(), idOrder.end()));
+    EXPECT_EQ(count([](const auto &r) { return r.id.back() == U'X'; }), 226);
+    EXPECT_EQ(count([](const auto &r) { return r.id.find(U'x') != std::u32string::npos; }), 0);
+}
+
+TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
+{
+    EXPECT_EQ(count([](const auto &r) { return r.name.size() == 2; }), 543);
+    EXPECT_EQ(count([](const auto &r) { return r.name.size() == 3; }), 1911);
+    EXPECT_EQ(count([](const auto &r) { return r.name.size() == 4; }), 1);
+
+    std::map<std::u32string, std::vector<const candidate_list::Row *>> byName;
+    for (const auto &r : rows())
+        byName[r.name].push_back(&r);
+    EXPECT_EQ(byName.size(), 2364u);
+    long shared = 0, sharedRows = 0;
+    for (const auto &[name, holders] : byName) {
+        if (holders.size() < 2)
+            continue;
+        EXPECT_LE(holders.size(), 4u) << candidate_list::toUtf8(name);
+        ++shared;
+        sharedRows += static_cast<long>(holders.size());
+        // Candidates who share a name are still told apart by both keys.
+        for (std::size_t i = 1; i < holders.size(); ++i) {
+            EXPECT_NE(holders[i]->ticket, holders[0]->ticket);
+            EXPECT_NE(holders[i]->id, holders[0]->id);
+        }
+    }
+    EXPECT_EQ(shared, 76);
+    EXPECT_EQ(sharedRows, 167);
+
+    const auto gbkOnly = count([](const auto &r) {
+        return !candidate_list::encodable(r.name, "GB2312") &&
+               candidate_list::encodable(r.name, "GBK");
+    });
+    EXPECT_EQ(gbkOnly, 11);
+    EXPECT_EQ(count([](const auto &r) { return !candidate_list::encodable(r.name, "GBK"); }), 0);
+}
+
+TEST_F(ShippedList, ScoresHaveTheProfileOfTheResultList)
+{
+    const std::u32string bonus = U"(退役士兵加10分)";
+    auto plain = [&](const candidate_list::Row &r) {
+        return r.score.find(U'(') == std::u32string::npos;
+    };
+    auto withBonus = [&](const candidate_list::Row &r) {
+        return r.score.size() > bonus.size() && r.score.ends_with(bonus);
+    };
+    auto hasPoint = [](const candidate_list::Row &r) {
+        return r.score.find(U'.') != std::u32string::npos;
+    };
+    EXPECT_EQ(count([&](const auto &r) { return plain(r) && hasPoint(r); }), 1755);
+    EXPECT_EQ(count([&](const auto &r) { return plain(r) && !hasPoint(r); }), 210);
+    EXPECT_EQ(count([](const auto &r) { return r.score == U"0(缺考)"; }), 481);
+    EXPECT_EQ(count([](const auto &r) { return r.score == U"0(违纪)"; }), 3);
+    EXPECT_EQ(count([&](const auto &r) { return withBonus(r) && hasPoint(r); }), 4);
+    EXPECT_EQ(count([&](const auto &r) { return withBonus(r) && !hasPoint(r); }), 2);
+
+    std::set<std::u32string> distinct;
+    double lowest = 100, highest = 0;
+    for (const auto &r : rows()) {
+        distinct.insert(r.score);
+        if (plain(r)) {
+            const double value = std::stod(candidate_list::toUtf8(r.score));
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    }
+    EXPECT_EQ(distinct.size(), 438u);
+    EXPECT_DOUBLE_EQ(lowest, 19.5);
+    EXPECT_DOUBLE_EQ(highest, 89.8);
+}
+
+} // namespace
