@@ -3,7 +3,10 @@ add_library(project_options INTERFACE)
 
 target_compile_options(project_options INTERFACE
   -Wall -Wextra -pedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast
-  -Wshadow -Wconversion -Wsign-conversion)
+  -Wshadow -Wconversion -Wsign-conversion
+  # Designs are written with designated initialisers that leave the members
+  # with defaults out, which is what the defaults are for.
+  -Wno-missing-field-initializers)
 if(WARNINGS_AS_ERRORS)
   target_compile_options(project_options INTERFACE -Werror)
 endif()

@@ -13,7 +13,7 @@ packages=(
   # a real X desktop for the GUI tests
   xvfb openbox xdotool x11-utils
   # fonts the windows are drawn with
-  fonts-arphic-uming fonts-wqy-zenhei
+  fonts-arphic-uming fonts-wqy-zenhei fonts-droid-fallback
 )
 
 missing=()

@@ -1,0 +1,14 @@
+#include "program.h"
+
+#include "windows.h"
+
+#include "toolkit/program.h"
+
+namespace app {
+
+int run(int &argc, char **argv)
+{
+    return toolkit::start(argc, argv, kApplicationTitle, Form1);
+}
+
+} // namespace app

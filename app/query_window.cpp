@@ -1,0 +1,81 @@
+// Form1's handlers: the load steps, confirm, continue, exit and close.
+
+#include "query_window.h"
+
+#include "windows.h"
+
+#include "toolkit/program.h"
+
+namespace app {
+
+void QueryWindow::Form_Load()
+{
+    const toolkit::Twips width = Form1->width();
+    Form1->setLeft((toolkit::screenWidth() - width) / 2);
+    const toolkit::Twips height = Form1->height();
+    Form1->setTop((toolkit::screenHeight() - height) / 2);
+
+    for (int index = 0; index <= 3; ++index)
+        Text1(index).setText(u"");
+
+    Text1(2).setVisible(false);
+    Text1(3).setVisible(false);
+    Label3.setVisible(false);
+    Label4.setVisible(false);
+    Command1.setVisible(false);
+    Command2.setVisible(false);
+
+    candidates::chushi(table);
+    candidates::chushi1(table);
+    candidates::chushi2(table);
+    candidates::assignScores(table);
+}
+
+void QueryWindow::Form_Unload(std::int16_t & /*cancel*/)
+{
+    toolkit::end();
+}
+
+void QueryWindow::Command3_Click()
+{
+    const candidates::RowPosition row = candidates::chaxun(table, Text1(0).text(), Text1(1).text());
+    if (row > candidates::RecordCount) {
+        toolkit::messageBox(kMissMessage);
+        Text1(0).setText(u"");
+        Text1(1).setText(u"");
+        return;
+    }
+
+    Command3.setVisible(false);
+    Command2.setVisible(true);
+    Command1.setVisible(true);
+    Text1(2).setText(table.xingming[row]);
+    Text1(2).setVisible(true);
+    Text1(2).setEnabled(false);
+    Text1(3).setText(table.chengji[row]);
+    Text1(3).setVisible(true);
+    Text1(3).setEnabled(false);
+    Label3.setVisible(true);
+    Label4.setVisible(true);
+}
+
+void QueryWindow::Command1_Click()
+{
+    for (int index = 0; index <= 3; ++index)
+        Text1(index).setText(u"");
+
+    Text1(2).setVisible(false);
+    Text1(3).setVisible(false);
+    Label3.setVisible(false);
+    Label4.setVisible(false);
+    Command1.setVisible(false);
+    Command2.setVisible(false);
+    Command3.setVisible(true);
+}
+
+void QueryWindow::Command2_Click()
+{
+    toolkit::end();
+}
+
+} // namespace app

@@ -1,0 +1,245 @@
+// The toolkit on its own: twips, fonts, window geometry with and without a
+// known frame, first-use loading, control arrays and the end.
+
+#include "toolkit/controls.h"
+#include "toolkit/program.h"
+#include "toolkit/testing.h"
+#include "toolkit/twips.h"
+#include "toolkit/window.h"
+#include "toolkit/window_ref.h"
+
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QRawFont>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <iconv.h>
+
+#include <set>
+
+using namespace toolkit;
+
+namespace {
+
+// A window of the designed query window's client size, with one box, whose
+// load handler counts its runs and uses its own reference.
+class Probe;
+WindowRef<Probe> probe;
+
+class Probe : public Window {
+public:
+    Probe()
+        : Window({.name = u"Probe", .caption = u"Probe", .clientWidth = 9090, .clientHeight = 5025}),
+          box(*this, {.name = u"Box", .caption = u"Text1", .place = {0, 0, 1500, 495}})
+    {
+        onLoad([this] {
+            ++loads;
+            sameDuringLoad = &probe.get() == this;
+        });
+    }
+    TextBox box;
+    int loads = 0;
+    bool sameDuringLoad = false;
+};
+
+// All of GBK's double-byte characters, decoded with iconv.
+std::vector<char32_t> gbkCharacters()
+{
+    std::vector<char32_t> result;
+    iconv_t cd = iconv_open("UTF-32LE", "GBK");
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char32_t out = 0;
+            char *inp = in;
+            auto *outp = reinterpret_cast<char *>(&out);
+            std::size_t inLeft = 2, outLeft = sizeof out;
+            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) &&
+                outLeft == 0)
+                result.push_back(out);
+        }
+    }
+    iconv_close(cd);
+    return result;
+}
+
+} // namespace
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        testing::restart();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<float>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0.0f << 0;
+        QTest::newRow("one pixel") << 15.0f << 1;
+        QTest::newRow("client width") << 9090.0f << 606;
+        QTest::newRow("just under a half") << 22.4f << 1;
+        QTest::newRow("half rounds up") << 22.5f << 2;
+        QTest::newRow("half twip place") << 5347.5f << 357;
+        QTest::newRow("negative half") << -7.5f << -1;
+        QTest::newRow("18 pt as twips") << 360.0f << 24;
+        QTest::newRow("14.25 pt as twips") << 285.0f << 19;
+    }
+    void twipsToPixels()
+    {
+        QFETCH(float, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(pixelsFromTwips(twips), pixels);
+        QCOMPARE(twipsFromPixels(pixels), static_cast<float>(pixels) * 15.0f);
+    }
+
+    void screenSizeIsInTwips()
+    {
+        QCOMPARE(screenWidth(), 28800.0f);
+        QCOMPARE(screenHeight(), 16200.0f);
+    }
+
+    // Without a window manager to ask, the outer rectangle is the client
+    // area with the designed frame around it, before and after showing.
+    void outerGeometryUsesTheDesignedFrameWhenNoneIsKnown()
+    {
+        Probe &w = probe.get();
+        QCOMPARE(w.width(), 9180.0f);
+        QCOMPARE(w.height(), 5505.0f);
+        w.setLeft(3000);
+        w.setTop(2000);
+        QCOMPARE(w.qwidget()->geometry(), QRect(203, 162, 606, 335));
+        w.setVisible(true);
+        QVERIFY(QTest::qWaitForWindowExposed(w.qwidget()));
+        QCOMPARE(w.left(), 3000.0f);
+        QCOMPARE(w.top(), 2000.0f);
+        QCOMPARE(w.width(), 9180.0f);
+        w.setWidth(9195);
+        QCOMPARE(w.qwidget()->width(), 607);
+        QCOMPARE(w.width(), 9195.0f);
+    }
+
+    void firstUseLoadsOnceAndYieldsTheWindowBeingLoaded()
+    {
+        QVERIFY(!probe.isLoaded());
+        Probe &first = probe.get();
+        QCOMPARE(first.loads, 1);
+        QVERIFY(first.sameDuringLoad);
+        QCOMPARE(&probe.get(), &first);
+        QCOMPARE(first.loads, 1);
+        QVERIFY(!first.isVisible());
+    }
+
+    void windowClosedFromOutsideIsLoadedAgainOnNextUse()
+    {
+        probe->setVisible(true);
+        probe->qwidget()->close();
+        QVERIFY(!probe.isLoaded());
+        QCOMPARE(probe->loads, 1);
+        QVERIFY(!probe->isVisible());
+    }
+
+    void textBoxKeepsLongTextWhole()
+    {
+        const std::u16string text(1 << 20, u'7');
+        probe->box.setText(text);
+        QCOMPARE(probe->box.text().size(), text.size());
+    }
+
+    void controlArrayChecksItsIndex()
+    {
+        static constexpr ControlDesign designs[] = {{.name = u"A(0)"}, {.name = u"A(1)"}};
+        ControlArray<Label> array(probe.get(), designs);
+        QCOMPARE(array.size(), 2);
+        QCOMPARE(array(1).qwidget()->objectName(), QStringLiteral("A(1)"));
+        QVERIFY_THROWS_EXCEPTION(IndexOutOfRange, array(2));
+        QVERIFY_THROWS_EXCEPTION(IndexOutOfRange, array(-1));
+    }
+
+    void endHidesEveryWindowAndStopsHandlers()
+    {
+        probe->setVisible(true);
+        int clicks = 0;
+        Button button(probe.get(), {.name = u"B", .caption = u"B", .place = {0, 600, 1500, 495}});
+        button.onClick([&] { ++clicks; });
+        end();
+        QVERIFY(hasEnded());
+        QVERIFY(!probe->isVisible());
+        static_cast<QAbstractButton *>(button.qwidget())->click();
+        QCOMPARE(clicks, 0);
+    }
+
+    void fontsMapToInstalledChineseFaces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<float>("points");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("宋体 18") << QStringLiteral("宋体") << 18.0f << QStringLiteral("AR PL UMing CN") << 24;
+        QTest::newRow("宋体 14.25") << QStringLiteral("宋体") << 14.25f << QStringLiteral("AR PL UMing CN") << 19;
+        QTest::newRow("黑体 15") << QStringLiteral("黑体") << 15.0f << QStringLiteral("WenQuanYi Zen Hei") << 20;
+    }
+    void fontsMapToInstalledChineseFaces()
+    {
+        QFETCH(QString, face);
+        QFETCH(float, points);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        const std::u16string faceText(reinterpret_cast<const char16_t *>(face.utf16()),
+                                      static_cast<std::size_t>(face.size()));
+        Label label(probe.get(), {.name = u"L", .caption = u"成绩", .font = Font{faceText, points}});
+        const QFontInfo info(label.qwidget()->font());
+        QCOMPARE(info.family(), family);
+        QCOMPARE(info.pixelSize(), pixelSize);
+    }
+
+    // UMing lacks some of GBK's ideographs; the fallbacks after it in the
+    // family list must have every one of them. The built-in names are GBK text
+    // (the list compiler checks it), so every name draws.
+    void everyGbkCharacterHasAGlyph()
+    {
+        const QRawFont uming = QRawFont::fromFont(QFont(QStringLiteral("AR PL UMing CN")));
+        const QRawFont zenhei = QRawFont::fromFont(QFont(QStringLiteral("WenQuanYi Zen Hei")));
+        const QRawFont droid = QRawFont::fromFont(QFont(QStringLiteral("Droid Sans Fallback")));
+        QCOMPARE(uming.familyName(), QStringLiteral("AR PL UMing CN"));
+        QCOMPARE(zenhei.familyName(), QStringLiteral("WenQuanYi Zen Hei"));
+        QCOMPARE(droid.familyName(), QStringLiteral("Droid Sans Fallback"));
+
+        std::set<char32_t> wanted;
+        for (char32_t c : gbkCharacters()) {
+            if (QChar::script(c) == QChar::Script_Han)
+                wanted.insert(c);
+        }
+        QVERIFY(wanted.size() > 20000);
+        QStringList missing;
+        int fromFallback = 0;
+        for (char32_t c : wanted) {
+            if (uming.supportsCharacter(c))
+                continue;
+            if (zenhei.supportsCharacter(c) || droid.supportsCharacter(c))
+                ++fromFallback;
+            else
+                missing << QString::number(c, 16);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+        QVERIFY(fromFallback > 0);
+
+        // Digits and the X of the keys come from the same face as Han text.
+        for (char32_t c : U"0123456789X.()")
+            if (c != 0)
+                QVERIFY(uming.supportsCharacter(c));
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "tst_toolkit.moc"

@@ -1,0 +1,128 @@
+#pragma once
+
+// The controls a window is built of: text boxes, labels, push buttons, a
+// periodic timer, and control arrays of them. Each wraps one Qt object that
+// its window owns; the wrapper only forwards, so it may go before the widget.
+
+#include "design.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QLineEdit;
+class QObject;
+class QTimer;
+class QWidget;
+
+namespace toolkit {
+
+class Window;
+
+class Control {
+public:
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
+
+    // A hidden control is not drawn and takes no focus, click or key.
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+
+    QWidget *qwidget() const { return m_widget; }
+
+protected:
+    Control(Window &parent, QWidget *widget, const ControlDesign &design);
+    ~Control() = default;
+
+private:
+    QWidget *m_widget;
+};
+
+// A one-line box, left-aligned, with no length limit: whatever is typed or
+// pasted is kept exactly.
+class TextBox : public Control {
+public:
+    TextBox(Window &parent, const ControlDesign &design);
+
+    std::u16string text() const;
+    void setText(std::u16string_view text);
+
+private:
+    QLineEdit *lineEdit() const;
+};
+
+// Left-aligned, opaque, not sized to its text: a caption wider than the
+// label wraps, and what lies below its bottom edge is cut off.
+class Label : public Control {
+public:
+    Label(Window &parent, const ControlDesign &design);
+};
+
+// Never a default or cancel button. A caption too wide for the button wraps,
+// down to one character a line.
+class Button : public Control {
+public:
+    Button(Window &parent, const ControlDesign &design);
+    ~Button();
+
+    void onClick(std::function<void()> handler);
+
+private:
+    std::function<void()> m_click;
+    std::unique_ptr<QObject> m_receiver; // its going cuts the connection
+};
+
+// Ticks every interval, through the event loop, while its window is loaded.
+class Timer {
+public:
+    Timer(Window &parent, std::u16string_view name, int intervalMs);
+    Timer(const Timer &) = delete;
+    Timer &operator=(const Timer &) = delete;
+    ~Timer();
+
+    void onTick(std::function<void()> handler);
+
+private:
+    QTimer *m_timer;
+    std::function<void()> m_tick;
+    std::unique_ptr<QObject> m_receiver;
+};
+
+class IndexOutOfRange : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// Controls reached by index, as Text1(0) to Text1(3), one design each.
+template <class C>
+class ControlArray {
+public:
+    template <std::size_t N>
+    ControlArray(Window &parent, const ControlDesign (&designs)[N])
+    {
+        m_controls.reserve(N);
+        for (const ControlDesign &design : designs)
+            m_controls.push_back(std::make_unique<C>(parent, design));
+    }
+
+    C &operator()(int index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_controls.size())
+            throw IndexOutOfRange("control array index " + std::to_string(index) +
+                                  " out of range");
+        return *m_controls[static_cast<std::size_t>(index)];
+    }
+
+    int size() const { return static_cast<int>(m_controls.size()); }
+
+private:
+    std::vector<std::unique_ptr<C>> m_controls;
+};
+
+} // namespace toolkit

@@ -1,0 +1,63 @@
+#pragma once
+
+// How a window and its controls were designed: the values the layout code
+// hands the toolkit. Qt-free, so the program's own code can state them.
+
+#include "twips.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace toolkit {
+
+// A font as the program names it. The two Windows faces the windows were
+// drawn with are mapped to installed Chinese fonts of the same style; the
+// character set is always GB 2312, so it is not spelled out.
+struct Font {
+    std::u16string_view face;
+    float points = 9.0f;
+    bool bold = false;
+};
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+};
+
+// Left, top, width and height, in twips from the client area's top-left.
+struct Place {
+    Twips left = 0;
+    Twips top = 0;
+    Twips width = 0;
+    Twips height = 0;
+};
+
+enum class BorderStyle {
+    None,        // no frame, no title bar: the mouse can neither move nor resize it
+    FixedSingle, // title bar with system menu and close box, not resizable
+};
+
+struct WindowDesign {
+    std::u16string_view name; // the window's object name, for tests and tools
+    std::u16string_view caption;
+    BorderStyle border = BorderStyle::FixedSingle;
+    Twips clientWidth = 0;
+    Twips clientHeight = 0;
+    bool showInTaskbar = true;
+    bool takesFocus = true;   // false: showing it leaves the focus where it is
+    std::optional<Font> font;   // controls without a font of their own use it
+    std::u16string_view icon;   // a resource path; empty for none
+};
+
+struct ControlDesign {
+    std::u16string_view name;
+    std::u16string_view caption; // a text box's text, a label's or button's caption
+    Place place;
+    std::optional<Font> font; // the window's font when unset
+    std::optional<Colour> foreColour;
+    int tabIndex = 0;
+};
+
+} // namespace toolkit

@@ -1,0 +1,37 @@
+#pragma once
+
+// Starting and ending the program, the screen, and the message box.
+
+#include "twips.h"
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+namespace detail {
+class WindowRefBase;
+}
+
+// Shows the prompt with one OK button and no icon, the application title in
+// the title bar, and waits until the user closes it.
+void messageBox(std::u16string_view prompt);
+
+// The primary screen's size.
+Twips screenWidth();
+Twips screenHeight();
+
+// Ends the program at once: every window goes, shown or hidden, no further
+// handler runs, and start() returns 0.
+void end();
+bool hasEnded();
+
+// The application title shown by the message box.
+std::u16string applicationTitle();
+
+// Creates the start-up window, runs its load handler, shows it and delivers
+// events until end() is called. Returns the exit status.
+int start(int &argc, char **argv, std::u16string_view title,
+          detail::WindowRefBase &startupWindow);
+
+} // namespace toolkit

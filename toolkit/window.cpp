@@ -1,0 +1,294 @@
+#include "window.h"
+
+#include "internal.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QIcon>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace toolkit {
+
+namespace {
+
+// The frame the windows were designed with: 45 twips left, right and at the
+// bottom, 435 on top with the title bar.
+QMargins designedFrame()
+{
+    return QMargins(pixelsFromTwips(45), pixelsFromTwips(435), pixelsFromTwips(45),
+                    pixelsFromTwips(45));
+}
+
+class FormWidget : public QWidget {
+public:
+    std::function<void(std::int16_t &)> unload;
+    std::function<void()> closed;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        std::int16_t cancel = 0;
+        if (unload)
+            detail::dispatch([&] { unload(cancel); });
+        if (cancel != 0) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        // Unloading destroys the Window that owns this callback; the widget
+        // itself is deleted later, so a copy on the stack is all that runs on.
+        if (auto onClosed = closed)
+            onClosed();
+    }
+};
+
+// The value last set for one edge, and the pixel it was placed at. Read back
+// while the window still stands there, it is the value set, half twips and
+// all, so that arithmetic on places stays in twips; once the window has
+// moved, the edge reads as where it now is.
+struct Remembered {
+    Twips value = 0;
+    int pixel = 0;
+
+    Twips read(int now) const { return now == pixel ? value : twipsFromPixels(now); }
+};
+
+struct TabStop {
+    int index;
+    QWidget *widget;
+};
+
+} // namespace
+
+struct Window::Private {
+    BorderStyle border = BorderStyle::FixedSingle;
+    bool showInTaskbar = true;
+    bool shownOnce = false;
+    QPointer<FormWidget> widget;
+    std::optional<Font> font;
+    std::optional<QMargins> frameExtents; // as the window manager answered, if it did
+    std::vector<TabStop> tabStops;
+    std::function<void()> load;
+    std::optional<Remembered> left, top, width, height;
+
+    QMargins frame() const
+    {
+        if (border == BorderStyle::None)
+            return {};
+        if (const QWindow *handle = widget->windowHandle()) {
+            const QMargins reported = handle->frameMargins();
+            if (!reported.isNull())
+                return reported;
+        }
+        return frameExtents.value_or(designedFrame());
+    }
+
+    QRect outer() const { return widget->geometry().marginsAdded(frame()); }
+
+    // Moves only when the place or size changes: a window docked by polling
+    // must not cost the window system anything while nothing moves.
+    void setOuter(const QRect &rect)
+    {
+        const QRect client = rect.marginsRemoved(frame());
+        if (client == widget->geometry())
+            return;
+        if (client.size() != widget->size())
+            widget->setFixedSize(client.size());
+        widget->setGeometry(client);
+    }
+
+    void applyTabOrder()
+    {
+        std::stable_sort(tabStops.begin(), tabStops.end(),
+                         [](const TabStop &a, const TabStop &b) { return a.index < b.index; });
+        for (std::size_t i = 1; i < tabStops.size(); ++i)
+            QWidget::setTabOrder(tabStops[i - 1].widget, tabStops[i].widget);
+    }
+
+    void focusFirstTabStop()
+    {
+        for (const TabStop &stop : tabStops) {
+            if (stop.widget->isVisible() && stop.widget->isEnabled()) {
+                stop.widget->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+};
+
+Window::Window(const WindowDesign &design) : d(std::make_unique<Private>())
+{
+    d->border = design.border;
+    d->showInTaskbar = design.showInTaskbar;
+    d->font = design.font;
+    d->widget = new FormWidget;
+    QWidget *w = d->widget;
+    w->setObjectName(detail::toQString(design.name));
+    w->setWindowTitle(detail::toQString(design.caption));
+    if (!design.icon.empty())
+        w->setWindowIcon(QIcon(detail::toQString(design.icon)));
+    if (design.font)
+        w->setFont(detail::qtFont(*design.font));
+
+    Qt::WindowFlags flags = Qt::Window;
+    if (design.border == BorderStyle::None) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint;
+    }
+    if (!design.takesFocus) {
+        flags |= Qt::WindowDoesNotAcceptFocus;
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    w->setWindowFlags(flags);
+    w->setFixedSize(pixelsFromTwips(design.clientWidth), pixelsFromTwips(design.clientHeight));
+
+    if (design.border != BorderStyle::None) {
+        // The native window now exists with its final hints, unmapped: the
+        // window manager can say what frame it will draw around it.
+        d->frameExtents = detail::requestFrameExtents(w);
+    }
+}
+
+Window::~Window()
+{
+    if (!d->widget)
+        return;
+    d->widget->hide();
+    // This may run inside one of the widget's own event handlers.
+    d->widget->deleteLater();
+}
+
+namespace {
+
+Twips readEdge(const std::optional<Remembered> &remembered, int now)
+{
+    return remembered ? remembered->read(now) : twipsFromPixels(now);
+}
+
+} // namespace
+
+Twips Window::left() const
+{
+    return readEdge(d->left, d->outer().left());
+}
+
+Twips Window::top() const
+{
+    return readEdge(d->top, d->outer().top());
+}
+
+Twips Window::width() const
+{
+    return readEdge(d->width, d->outer().width());
+}
+
+Twips Window::height() const
+{
+    return readEdge(d->height, d->outer().height());
+}
+
+void Window::setLeft(Twips left)
+{
+    QRect rect = d->outer();
+    d->left = Remembered{left, pixelsFromTwips(left)};
+    rect.moveLeft(d->left->pixel);
+    d->setOuter(rect);
+    detail::trace(d->widget, u"Left", QString::number(left));
+}
+
+void Window::setTop(Twips top)
+{
+    QRect rect = d->outer();
+    d->top = Remembered{top, pixelsFromTwips(top)};
+    rect.moveTop(d->top->pixel);
+    d->setOuter(rect);
+    detail::trace(d->widget, u"Top", QString::number(top));
+}
+
+void Window::setWidth(Twips width)
+{
+    QRect rect = d->outer();
+    d->width = Remembered{width, pixelsFromTwips(width)};
+    rect.setWidth(d->width->pixel);
+    d->setOuter(rect);
+    detail::trace(d->widget, u"Width", QString::number(width));
+}
+
+void Window::setHeight(Twips height)
+{
+    QRect rect = d->outer();
+    d->height = Remembered{height, pixelsFromTwips(height)};
+    rect.setHeight(d->height->pixel);
+    d->setOuter(rect);
+    detail::trace(d->widget, u"Height", QString::number(height));
+}
+
+bool Window::isVisible() const
+{
+    return d->widget->isVisible();
+}
+
+void Window::setVisible(bool visible)
+{
+    detail::trace(d->widget, u"Visible", visible ? QStringLiteral("true") : QStringLiteral("false"));
+    if (visible == d->widget->isVisible())
+        return;
+    if (!visible) {
+        d->widget->hide();
+        return;
+    }
+    if (!d->shownOnce) {
+        d->shownOnce = true;
+        d->applyTabOrder();
+        d->focusFirstTabStop();
+    }
+    // A window manager forgets a window's states when it is withdrawn, so
+    // they are set anew before every show.
+    if (!d->showInTaskbar)
+        detail::setSkipTaskbar(d->widget);
+    d->widget->show();
+}
+
+void Window::onLoad(std::function<void()> handler)
+{
+    d->load = std::move(handler);
+}
+
+void Window::onUnload(std::function<void(std::int16_t &)> handler)
+{
+    d->widget->unload = std::move(handler);
+}
+
+QWidget *Window::qwidget() const
+{
+    return d->widget;
+}
+
+void Window::addControl(QWidget *widget, const ControlDesign &design)
+{
+    widget->setObjectName(detail::toQString(design.name));
+    widget->setGeometry(pixelsFromTwips(design.place.left), pixelsFromTwips(design.place.top),
+                        pixelsFromTwips(design.place.width), pixelsFromTwips(design.place.height));
+    if (const std::optional<Font> font = design.font ? design.font : d->font)
+        widget->setFont(detail::qtFont(*font));
+    if (widget->focusPolicy() & Qt::TabFocus)
+        d->tabStops.push_back({design.tabIndex, widget});
+}
+
+void Window::load()
+{
+    detail::dispatch(d->load);
+}
+
+void Window::onClosed(std::function<void()> handler)
+{
+    d->widget->closed = std::move(handler);
+}
+
+} // namespace toolkit

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Draws the program's icon: an exam sheet with a red score mark under a
+magnifying glass, 48 x 48 pixels, one palette of at most 256 colours (an
+8-bit indexed PNG with per-entry transparency).
+
+Deterministic, standard library only: run it again and the bytes are the
+same. Usage: make_icon.py OUTPUT.png
+"""
+
+import math
+import struct
+import sys
+import zlib
+
+SIZE = 48
+SUPERSAMPLE = 4
+
+PAPER = (255, 255, 255)
+PAPER_EDGE = (120, 144, 178)
+LINE = (170, 184, 204)
+RED = (222, 32, 32)
+RIM = (28, 64, 128)
+GLASS = (160, 200, 240)
+HANDLE = (92, 56, 24)
+
+
+def inside_rounded_rect(x, y, x0, y0, x1, y1, r):
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r and x0 <= x <= x1 and y0 <= y <= y1
+
+
+def distance_to_segment(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+
+
+def sample(x, y):
+    """The colour at a point, as (r, g, b, a), painted back to front."""
+    colour = None
+    # the sheet, with its edge
+    if inside_rounded_rect(x, y, 5, 3, 33, 44, 2.5):
+        colour = PAPER_EDGE
+        if inside_rounded_rect(x, y, 6.2, 4.2, 31.8, 42.8, 1.8):
+            colour = PAPER
+            # lines of text
+            for row in range(4):
+                top = 10 + row * 5
+                if top <= y <= top + 1.6 and 10 <= x <= (27 if row % 2 == 0 else 23):
+                    colour = LINE
+            # the score: a red tick
+            if (distance_to_segment(x, y, 10, 35, 14, 39) <= 1.6
+                    or distance_to_segment(x, y, 14, 39, 22, 30) <= 1.6):
+                colour = RED
+    # the magnifying glass: handle, lens, rim
+    if distance_to_segment(x, y, 37.5, 37.5, 45, 45) <= 2.6:
+        colour = HANDLE
+    d = math.hypot(x - 31, y - 28)
+    if d <= 8.0:
+        glass = GLASS
+        base = colour if colour is not None else None
+        if base is None:
+            colour = glass
+        else:
+            colour = tuple((2 * g + b) // 3 for g, b in zip(glass, base))
+    if 8.0 < d <= 10.5:
+        colour = RIM
+    if colour is None:
+        return (0, 0, 0, 0)
+    return colour + (255,)
+
+
+def render():
+    pixels = []
+    n = SUPERSAMPLE
+    for py in range(SIZE):
+        row = []
+        for px in range(SIZE):
+            acc = [0, 0, 0, 0]
+            for sy in range(n):
+                for sx in range(n):
+                    r, g, b, a = sample(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            alpha = acc[3] / (n * n)
+            if acc[3] == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(c / acc[3]) for c in acc[:3]) + (round(alpha),))
+        pixels.append(row)
+    return pixels
+
+
+def quantise(pixels):
+    """Rounds colours until at most 256 remain; returns palette and indices."""
+    for step in (1, 4, 8, 16, 32):
+        def q(p):
+            if p[3] == 0:
+                return (0, 0, 0, 0)
+            return tuple(min(255, round(c / step) * step) for c in p)
+        palette = sorted({q(p) for row in pixels for p in row})
+        if len(palette) <= 256:
+            index = {c: i for i, c in enumerate(palette)}
+            return palette, [[index[q(p)] for p in row] for row in pixels]
+    raise SystemExit("icon has too many colours")
+
+
+def chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data
+            + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+def write_png(path, palette, indices):
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0)
+    plte = b"".join(bytes(c[:3]) for c in palette)
+    trns = bytes(c[3] for c in palette)
+    raw = b"".join(b"\x00" + bytes(row) for row in indices)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", header))
+        f.write(chunk(b"PLTE", plte))
+        f.write(chunk(b"tRNS", trns))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    palette, indices = quantise(render())
+    write_png(sys.argv[1], palette, indices)
+
+
+if __name__ == "__main__":
+    main()
