@@ -23,6 +23,7 @@ namespace {
 // plain globals suffice.
 struct State {
     std::u16string title;
+    bool running = false; // start() is delivering events
     bool ended = false;
     testing::MessageBoxHook messageBoxHook;
     testing::TraceSink traceSink;
@@ -82,7 +83,10 @@ void end()
     state().ended = true;
     for (QWidget *window : QApplication::topLevelWidgets())
         window->hide();
-    QCoreApplication::exit(0);
+    // Outside start()'s loop (in a test) there is nothing to leave, and
+    // exit() would make every later event loop return at once.
+    if (state().running)
+        QCoreApplication::exit(0);
 }
 
 bool hasEnded()
@@ -103,7 +107,9 @@ int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBa
     testing::setApplicationTitle(title);
 
     startupWindow.window().setVisible(true);
+    state().running = true;
     const int status = hasEnded() ? 0 : QApplication::exec();
+    state().running = false;
     // Windows are widgets, and widgets must go before the application does.
     unloadAll();
     return status;

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the window tests share: a fresh, shown query window for each test
+// with its timer stopped (ticks are fired by hand), message boxes answered
+// by a hook that records them, and a check that no window outlives a test.
+
+#include "windows.h"
+
+#include "toolkit/program.h"
+#include "toolkit/testing.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+inline QString q(std::u16string_view s)
+{
+    return QString(reinterpret_cast<const QChar *>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+struct Message {
+    QString title;
+    QString prompt;
+    QString id;     // what Text1(0) held while the box was open
+    QString ticket; // and Text1(1)
+};
+
+class AppFixture {
+public:
+    std::vector<Message> messages;
+    QStringList changes; // the trace, with "message" where a box opened
+
+    // Loads and shows the query window as the start does, its timer stopped.
+    void startProgram(bool traced = false)
+    {
+        toolkit::testing::restart();
+        messages.clear();
+        changes.clear();
+        toolkit::testing::setApplicationTitle(app::kApplicationTitle);
+        toolkit::testing::setMessageBoxHook([this](std::u16string_view title, std::u16string_view prompt) {
+            messages.push_back({q(title), q(prompt), q(app::Form1->Text1(0).text()),
+                                q(app::Form1->Text1(1).text())});
+            changes << QStringLiteral("message");
+        });
+        if (traced)
+            toolkit::testing::setTraceSink([this](const std::u16string &c) { changes << q(c); });
+        app::Form1.get();
+        timer()->stop();
+        app::Form1->setVisible(true);
+    }
+
+    static QTimer *timer()
+    {
+        return app::Form1->qwidget()->findChild<QTimer *>(QStringLiteral("Timer1"));
+    }
+
+    static QWidget *widget(const QString &name)
+    {
+        return app::Form1->qwidget()->findChild<QWidget *>(name);
+    }
+
+    // Closes what a failed test left open first, then checks that nothing is.
+    static void stopProgram()
+    {
+        while (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        toolkit::testing::setTraceSink({});
+        toolkit::testing::setMessageBoxHook({});
+        toolkit::testing::restart();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+};
+
+} // namespace app_test

@@ -1,0 +1,544 @@
+// The query window on real Qt widgets, headless: its layout, the load steps,
+// the entry and result states, and what confirm, continue, exit and close
+// leave behind, with whatever the boxes hold.
+
+#include "app_fixture.h"
+
+#include "builtin_rows.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QClipboard>
+#include <QtGui/QFontInfo>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <iconv.h>
+
+using namespace app;
+using namespace app_test;
+namespace builtin = candidates::builtin;
+
+namespace {
+
+enum class State { Entry, Result };
+
+const QStringList kAlwaysShown = {QStringLiteral("Text1(0)"), QStringLiteral("Text1(1)"),
+                                  QStringLiteral("Label1"),   QStringLiteral("Label2"),
+                                  QStringLiteral("Label5"),   QStringLiteral("Label6"),
+                                  QStringLiteral("Label7"),   QStringLiteral("Label8"),
+                                  QStringLiteral("Command4")};
+const QStringList kResultOnly = {QStringLiteral("Text1(2)"), QStringLiteral("Text1(3)"),
+                                 QStringLiteral("Label3"),   QStringLiteral("Label4"),
+                                 QStringLiteral("Command1"), QStringLiteral("Command2")};
+
+struct Candidate {
+    int row; // 1-based
+    QString id() const { return q(builtin::ids[static_cast<std::size_t>(row - 1)]); }
+    QString ticket() const { return q(builtin::tickets[static_cast<std::size_t>(row - 1)]); }
+    QString name() const { return q(builtin::names[static_cast<std::size_t>(row - 1)]); }
+    QString score() const { return q(builtin::scores[static_cast<std::size_t>(row - 1)]); }
+};
+
+// The first row whose column text satisfies the test.
+template <class Pred>
+int firstRow(const builtin::Texts &column, Pred pred)
+{
+    for (std::size_t i = 0; i < column.size(); ++i)
+        if (pred(q(column[i])))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+QLineEdit *box(int index)
+{
+    return static_cast<QLineEdit *>(Form1->Text1(index).qwidget());
+}
+
+QPushButton *button(const QString &name)
+{
+    return static_cast<QPushButton *>(AppFixture::widget(name));
+}
+
+bool inGb2312(const QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("GB2312", "UTF-8");
+    char out[64];
+    char *in = utf8.data(), *o = out;
+    std::size_t inLeft = static_cast<std::size_t>(utf8.size()), outLeft = sizeof out;
+    const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    return ok;
+}
+
+void paste(QWidget *target, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(target, QKeySequence::Paste);
+}
+
+void typeIn(const QString &id, const QString &ticket)
+{
+    QTest::keyClicks(box(0), id);
+    QTest::keyClicks(box(1), ticket);
+}
+
+void clickConfirm()
+{
+    QTest::mouseClick(button(QStringLiteral("Command3")), Qt::LeftButton);
+}
+
+} // namespace
+
+class QueryWindowTest : public QObject, public AppFixture {
+    Q_OBJECT
+
+    void verifyState(State state)
+    {
+        for (const QString &name : kAlwaysShown)
+            QVERIFY2(widget(name)->isVisible(), qPrintable(name));
+        for (const QString &name : kResultOnly)
+            QVERIFY2(widget(name)->isVisible() == (state == State::Result), qPrintable(name));
+        QVERIFY(widget(QStringLiteral("Command3"))->isVisible() == (state == State::Entry));
+        QVERIFY(box(0)->isEnabled() && box(1)->isEnabled());
+        QVERIFY(!box(0)->isReadOnly() && !box(1)->isReadOnly());
+        if (state == State::Result) {
+            QVERIFY(!box(2)->isEnabled());
+            QVERIFY(!box(3)->isEnabled());
+        } else {
+            QVERIFY(box(2)->text().isEmpty());
+            QVERIFY(box(3)->text().isEmpty());
+        }
+    }
+
+private slots:
+    void init() { startProgram(); }
+    void cleanup() { stopProgram(); }
+
+    void windowIsAsDesigned()
+    {
+        QWidget *w = Form1->qwidget();
+        QCOMPARE(w->windowTitle(), QStringLiteral("2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"));
+        QCOMPARE(w->size(), QSize(606, 335));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!(flags & Qt::FramelessWindowHint));
+        QVERIFY(QFile::exists(QStringLiteral(":/icons/chengji-chaxun.png")));
+        const QIcon icon = w->windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(48, 48)});
+        const QImage image = icon.pixmap(48, 48).toImage();
+        QVERIFY(!image.isNull());
+        QFontInfo font(w->font());
+        QCOMPARE(font.family(), QStringLiteral("AR PL UMing CN"));
+        QCOMPARE(font.pixelSize(), 24);
+    }
+
+    void controlsAreAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("red");
+        const QString song = QStringLiteral("AR PL UMing CN");
+        const QString hei = QStringLiteral("WenQuanYi Zen Hei");
+        auto row = [](const char *name, const char16_t *caption, QRect twips, const QString &family,
+                      int px, bool bold, bool red) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(caption) << twips
+                                << family << px << bold << red;
+        };
+        row("Label5", u"2020年禾县公开招聘中小学幼儿园教师笔试成绩", {1200, 360, 6975, 495}, hei, 20, true, true);
+        row("Label1", u"身份证号：", {1560, 1320, 1815, 495}, song, 24, false, false);
+        row("Text1(0)", u"", {3480, 1320, 3615, 495}, song, 24, false, false);
+        row("Label6", u"*", {7200, 1320, 735, 375}, hei, 24, true, true);
+        row("Label2", u"准考证号：", {1560, 1920, 1815, 495}, song, 24, false, false);
+        row("Text1(1)", u"", {3480, 1920, 3615, 495}, song, 24, false, false);
+        row("Label7", u"*", {7200, 1920, 735, 375}, hei, 24, true, true);
+        row("Label3", u"姓    名：", {1560, 2520, 1815, 495}, song, 24, false, false);
+        row("Text1(2)", u"", {3480, 2520, 3615, 495}, song, 24, false, false);
+        row("Command3", u"确    定", {2760, 2880, 3255, 615}, song, 24, false, false);
+        row("Label4", u"成    绩：", {1560, 3120, 1815, 495}, song, 24, false, false);
+        row("Text1(3)", u"", {3480, 3120, 3615, 495}, song, 24, false, false);
+        row("Command1", u"继续查询", {1680, 3960, 2295, 615}, song, 24, false, false);
+        row("Command2", u"退    出", {5040, 3960, 2295, 615}, song, 24, false, false);
+        row("Label8", u"禾县人社局办公室制", {6360, 4680, 2655, 375}, song, 19, false, false);
+        row("Command4", u"软件使用说明", {8760, 1560, 375, 1575}, song, 16, false, false);
+    }
+    void controlsAreAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QRect, twips);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFETCH(bool, red);
+
+        QWidget *w = widget(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15,
+                                      twips.height() / 15));
+        const QFontInfo font(w->font());
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QCOMPARE(font.bold(), bold);
+        QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+        const QColor text = w->palette().color(QPalette::WindowText);
+        QCOMPARE(text == QColor(255, 0, 0), red);
+
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            QCOMPARE(label->text(), caption);
+            QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+            QVERIFY(label->autoFillBackground());
+            QVERIFY(label->wordWrap());
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            QCOMPARE(edit->text(), caption);
+            QVERIFY(edit->maxLength() > 32767);
+            QVERIFY(edit->hasFrame());
+            QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        } else {
+            auto *push = qobject_cast<QPushButton *>(w);
+            QVERIFY(push);
+            QCOMPARE(push->text(), caption);
+            QVERIFY(!push->isDefault() && !push->autoDefault());
+            QVERIFY(push->shortcut().isEmpty());
+        }
+    }
+
+    void startsCentredInTheEntryStateWithFocusInTheIdBox()
+    {
+        QCOMPARE(Form1->width(), 9180.0f);
+        QCOMPARE(Form1->height(), 5505.0f);
+        QCOMPARE(Form1->left(), 9810.0f);
+        QCOMPARE(Form1->top(), 5347.5f);
+        // The half twip lands on the nearest pixel.
+        QCOMPARE(Form1->qwidget()->geometry().topLeft(), QPoint(654 + 3, 357 + 29));
+        verifyState(State::Entry);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(box(i)->text().isEmpty());
+        QVERIFY(QTest::qWaitForWindowActive(Form1->qwidget()));
+        QCOMPARE(QApplication::focusWidget(), box(0));
+    }
+
+    void loadStepsRunInOrderBeforeTheWindowShows()
+    {
+        stopProgram();
+        startProgram(true);
+        const QStringList loadSteps = {
+            QStringLiteral("Form1.Left=9810"),        QStringLiteral("Form1.Top=5347.5"),
+            QStringLiteral("Text1(0).Text="),         QStringLiteral("Text1(1).Text="),
+            QStringLiteral("Text1(2).Text="),         QStringLiteral("Text1(3).Text="),
+            QStringLiteral("Text1(2).Visible=false"), QStringLiteral("Text1(3).Visible=false"),
+            QStringLiteral("Label3.Visible=false"),   QStringLiteral("Label4.Visible=false"),
+            QStringLiteral("Command1.Visible=false"), QStringLiteral("Command2.Visible=false"),
+            QStringLiteral("Form1.Visible=true")};
+        QCOMPARE(changes, loadSteps);
+        const candidates::CandidateTable &table = Form1->table;
+        QCOMPARE(q(table.zhunkaozheng[1]), q(builtin::tickets.front()));
+        QCOMPARE(q(table.chengji[candidates::RecordCount]), q(builtin::scores.back()));
+    }
+
+    void tabVisitsTheShownControlsInTabOrder_data()
+    {
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("entry") << false
+                               << QStringList{QStringLiteral("Text1(1)"), QStringLiteral("Command3"),
+                                              QStringLiteral("Command4"), QStringLiteral("Text1(0)")};
+        QTest::newRow("result") << true
+                                << QStringList{QStringLiteral("Text1(1)"), QStringLiteral("Command1"),
+                                               QStringLiteral("Command2"), QStringLiteral("Command4"),
+                                               QStringLiteral("Text1(0)")};
+    }
+    void tabVisitsTheShownControlsInTabOrder()
+    {
+        QFETCH(bool, result);
+        QFETCH(QStringList, order);
+        QVERIFY(QTest::qWaitForWindowActive(Form1->qwidget()));
+        if (result) {
+            const Candidate c{1};
+            typeIn(c.id(), c.ticket());
+            clickConfirm();
+            box(0)->setFocus();
+        }
+        QStringList visited;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, order);
+    }
+
+    void matchShowsNameAndScoreInDisabledBoxes_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first row") << 1;
+        QTest::newRow("last row") << int{candidates::RecordCount};
+        QTest::newRow("ID ending in X")
+            << firstRow(builtin::ids, [](const QString &t) { return t.endsWith(u'X'); });
+        QTest::newRow("GBK-only name")
+            << firstRow(builtin::names, [](const QString &t) { return !inGb2312(t); });
+        QTest::newRow("absent") << firstRow(builtin::scores, [](const QString &t) {
+            return t == QStringLiteral("0(缺考)");
+        });
+        QTest::newRow("former soldier") << firstRow(builtin::scores, [](const QString &t) {
+            return t.endsWith(QStringLiteral("(退役士兵加10分)"));
+        });
+    }
+    void matchShowsNameAndScoreInDisabledBoxes()
+    {
+        QFETCH(int, row);
+        QVERIFY(row >= 1);
+        const Candidate c{row};
+        typeIn(c.id(), c.ticket());
+        clickConfirm();
+        QVERIFY(messages.empty());
+        verifyState(State::Result);
+        QCOMPARE(box(2)->text(), c.name());
+        QCOMPARE(box(3)->text(), c.score());
+        QCOMPARE(box(0)->text(), c.id());
+        QCOMPARE(box(1)->text(), c.ticket());
+        QVERIFY(box(2)->focusPolicy() == Qt::NoFocus || !box(2)->isEnabled());
+    }
+
+    void confirmChangesControlsInOrder()
+    {
+        stopProgram();
+        startProgram(true);
+        const Candidate c{7};
+        box(0)->setText(c.id());
+        box(1)->setText(c.ticket());
+        changes.clear();
+        clickConfirm();
+        const QStringList expected = {
+            QStringLiteral("Command3.Visible=false"), QStringLiteral("Command2.Visible=true"),
+            QStringLiteral("Command1.Visible=true"),  QStringLiteral("Text1(2).Text=") + c.name(),
+            QStringLiteral("Text1(2).Visible=true"),  QStringLiteral("Text1(2).Enabled=false"),
+            QStringLiteral("Text1(3).Text=") + c.score(), QStringLiteral("Text1(3).Visible=true"),
+            QStringLiteral("Text1(3).Enabled=false"), QStringLiteral("Label3.Visible=true"),
+            QStringLiteral("Label4.Visible=true")};
+        QCOMPARE(changes, expected);
+
+        changes.clear();
+        QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
+        const QStringList continued = {
+            QStringLiteral("Text1(0).Text="),         QStringLiteral("Text1(1).Text="),
+            QStringLiteral("Text1(2).Text="),         QStringLiteral("Text1(3).Text="),
+            QStringLiteral("Text1(2).Visible=false"), QStringLiteral("Text1(3).Visible=false"),
+            QStringLiteral("Label3.Visible=false"),   QStringLiteral("Label4.Visible=false"),
+            QStringLiteral("Command1.Visible=false"), QStringLiteral("Command2.Visible=false"),
+            QStringLiteral("Command3.Visible=true")};
+        QCOMPARE(changes, continued);
+
+        changes.clear();
+        box(0)->setText(c.id());
+        clickConfirm();
+        const QStringList missed = {QStringLiteral("message"), QStringLiteral("Text1(0).Text="),
+                                    QStringLiteral("Text1(1).Text=")};
+        QCOMPARE(changes, missed);
+    }
+
+    // Whatever is in the boxes, a miss shows the one message while the text
+    // is still there, then empties both inputs and stays in the entry state.
+    void missShowsTheMessageThenEmptiesBothInputs_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("ticket");
+        const Candidate a{1}, b{2};
+        const int xRow = firstRow(builtin::ids, [](const QString &t) { return t.endsWith(u'X'); });
+        const Candidate x{xRow};
+        auto fullWidth = [](QString s) {
+            for (QChar &ch : s)
+                if (ch.isDigit())
+                    ch = QChar(ch.unicode() - u'0' + 0xFF10);
+            return s;
+        };
+        QTest::newRow("both empty") << QString() << QString();
+        QTest::newRow("ID empty") << QString() << a.ticket();
+        QTest::newRow("ticket empty") << a.id() << QString();
+        QTest::newRow("another candidate's ticket") << a.id() << b.ticket();
+        QTest::newRow("another candidate's ID") << b.id() << a.ticket();
+        QTest::newRow("swapped") << a.ticket() << a.id();
+        QTest::newRow("lower-case x") << x.id().toLower() << x.ticket();
+        QTest::newRow("leading space") << u' ' + a.id() << a.ticket();
+        QTest::newRow("trailing space") << a.id() << a.ticket() + u' ';
+        QTest::newRow("full-width digits") << fullWidth(a.id()) << fullWidth(a.ticket());
+        QTest::newRow("a megabyte") << QString(1 << 20, u'1') << QString(1 << 20, u'2');
+        QTest::newRow("NUL inside") << a.id().left(9) + QChar(0) + a.id().mid(9) << a.ticket();
+        QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + a.id() << a.ticket() + QChar(0xDC00);
+        QTest::newRow("right-to-left mark") << QChar(0x200F) + a.id() << a.ticket();
+        QTest::newRow("emoji") << QStringLiteral("😀") << QStringLiteral("🎓🎓");
+    }
+    void missShowsTheMessageThenEmptiesBothInputs()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, ticket);
+        paste(box(0), id);
+        paste(box(1), ticket);
+        QCOMPARE(box(0)->text(), id);
+        QCOMPARE(box(1)->text(), ticket);
+        clickConfirm();
+        QCOMPARE(messages.size(), std::size_t{1});
+        QCOMPARE(messages[0].title, QStringLiteral("成绩查询"));
+        QCOMPARE(messages[0].prompt, QStringLiteral("身份证号或准考证号错误，请重新输入！"));
+        QCOMPARE(messages[0].id, id);
+        QCOMPARE(messages[0].ticket, ticket);
+        QVERIFY(box(0)->text().isEmpty());
+        QVERIFY(box(1)->text().isEmpty());
+        verifyState(State::Entry);
+    }
+
+    void enterInABoxConfirmsNothing()
+    {
+        const Candidate c{3};
+        typeIn(c.id(), c.ticket());
+        QTest::keyClick(box(1), Qt::Key_Return);
+        QTest::keyClick(box(0), Qt::Key_Enter);
+        QTest::keyClick(box(0), Qt::Key_Escape);
+        QVERIFY(messages.empty());
+        verifyState(State::Entry);
+        QCOMPARE(box(1)->text(), c.ticket());
+    }
+
+    void editingTheNumbersInTheResultStateChangesNothingShown()
+    {
+        const Candidate c{11};
+        typeIn(c.id(), c.ticket());
+        clickConfirm();
+        QTest::keyClicks(box(0), QStringLiteral("123"));
+        QTest::keyClick(box(1), Qt::Key_Backspace);
+        QCOMPARE(box(0)->text(), c.id() + QStringLiteral("123"));
+        QCOMPARE(box(2)->text(), c.name());
+        QCOMPARE(box(3)->text(), c.score());
+        verifyState(State::Result);
+    }
+
+    void continueEmptiesEverythingAndASecondQueryShowsTheNewResult()
+    {
+        const Candidate first{5}, second{2455};
+        typeIn(first.id(), first.ticket());
+        clickConfirm();
+        QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
+        verifyState(State::Entry);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(box(i)->text().isEmpty());
+        QVERIFY(!box(2)->isEnabled());
+        QVERIFY(!box(3)->isEnabled());
+
+        typeIn(second.id(), second.ticket());
+        clickConfirm();
+        verifyState(State::Result);
+        QCOMPARE(box(2)->text(), second.name());
+        QCOMPARE(box(3)->text(), second.score());
+    }
+
+    void exitAndCloseEndTheProgram_data()
+    {
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("byExit");
+        QTest::addColumn<bool>("panelShown");
+        QTest::newRow("close in entry state") << false << false << false;
+        QTest::newRow("close in result state") << true << false << false;
+        QTest::newRow("exit") << true << true << false;
+        QTest::newRow("close with the panel shown") << false << false << true;
+        QTest::newRow("exit with the panel shown") << true << true << true;
+    }
+    void exitAndCloseEndTheProgram()
+    {
+        QFETCH(bool, result);
+        QFETCH(bool, byExit);
+        QFETCH(bool, panelShown);
+        if (panelShown) {
+            QTest::mouseClick(button(QStringLiteral("Command4")), Qt::LeftButton);
+            QVERIFY(Form2->isVisible());
+        }
+        if (result) {
+            const Candidate c{9};
+            typeIn(c.id(), c.ticket());
+            clickConfirm();
+        }
+        if (byExit)
+            QTest::mouseClick(button(QStringLiteral("Command2")), Qt::LeftButton);
+        else
+            QVERIFY(Form1->qwidget()->close());
+        QVERIFY(toolkit::hasEnded());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY(messages.empty());
+    }
+
+    // One real modal box, closed by a helper that polls for it as a person
+    // would look for it: the handler waits in it, and the boxes are emptied
+    // only once it has gone.
+    void realMessageBoxWaitsUntilClosed()
+    {
+        toolkit::testing::setMessageBoxHook({});
+        paste(box(0), QStringLiteral("123"));
+        paste(box(1), QStringLiteral("456"));
+        QString title, text, buttonText, family, idWhileOpen;
+        int buttons = 0;
+        bool hasIcon = true;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *mb = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!mb)
+                return;
+            closer.stop();
+            title = mb->windowTitle();
+            text = mb->text();
+            buttons = static_cast<int>(mb->buttons().size());
+            buttonText = mb->buttons().value(0)->text();
+            hasIcon = !mb->iconPixmap().isNull() || mb->icon() != QMessageBox::NoIcon;
+            family = QFontInfo(mb->font()).family();
+            idWhileOpen = box(0)->text();
+            QTest::mouseClick(mb->buttons().value(0), Qt::LeftButton);
+        });
+        closer.start();
+        clickConfirm();
+        QCOMPARE(title, QStringLiteral("成绩查询"));
+        QCOMPARE(text, QStringLiteral("身份证号或准考证号错误，请重新输入！"));
+        QCOMPARE(buttons, 1);
+        QCOMPARE(buttonText, QStringLiteral("确定"));
+        QVERIFY(!hasIcon);
+        QCOMPARE(family, QStringLiteral("AR PL UMing CN"));
+        QCOMPARE(idWhileOpen, QStringLiteral("123"));
+        QVERIFY(box(0)->text().isEmpty());
+        QVERIFY(box(1)->text().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Run under the sanitizer build, this shows no leak; the widget count
+    // shows no growth.
+    void tenThousandQueryCyclesLeaveNothingBehind()
+    {
+        const Candidate c{1234};
+        auto *confirm = button(QStringLiteral("Command3"));
+        auto *again = button(QStringLiteral("Command1"));
+        const qsizetype widgets = QApplication::allWidgets().size();
+        for (int i = 0; i < 10000; ++i) {
+            box(0)->setText(c.id());
+            box(1)->setText(c.ticket());
+            confirm->click();
+            again->click();
+            box(0)->setText(c.ticket());
+            confirm->click();
+        }
+        QCOMPARE(messages.size(), std::size_t{10000});
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+        verifyState(State::Entry);
+    }
+};
+
+QTEST_MAIN(QueryWindowTest)
+#include "tst_query_window.moc"
