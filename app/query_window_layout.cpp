@@ -31,12 +31,17 @@ constexpr toolkit::WindowDesign kForm1{
     .icon = u":/icons/chengji-chaxun.png",
 };
 
-// The boxes hold a placeholder until the load steps empty them.
+// The boxes hold a placeholder until the load steps empty them. A screen
+// reader names each by the label in front of it.
 constexpr ControlDesign kText1[] = {
-    {.name = u"Text1(0)", .caption = u"Text1", .place = {3480, 1320, 3615, 495}, .tabIndex = 0},
-    {.name = u"Text1(1)", .caption = u"Text1", .place = {3480, 1920, 3615, 495}, .tabIndex = 1},
-    {.name = u"Text1(2)", .caption = u"Text1", .place = {3480, 2520, 3615, 495}, .tabIndex = 2},
-    {.name = u"Text1(3)", .caption = u"Text1", .place = {3480, 3120, 3615, 495}, .tabIndex = 3},
+    {.name = u"Text1(0)", .caption = u"Text1", .place = {3480, 1320, 3615, 495}, .tabIndex = 0,
+     .accessibleName = u"身份证号"},
+    {.name = u"Text1(1)", .caption = u"Text1", .place = {3480, 1920, 3615, 495}, .tabIndex = 1,
+     .accessibleName = u"准考证号"},
+    {.name = u"Text1(2)", .caption = u"Text1", .place = {3480, 2520, 3615, 495}, .tabIndex = 2,
+     .accessibleName = u"姓名"},
+    {.name = u"Text1(3)", .caption = u"Text1", .place = {3480, 3120, 3615, 495}, .tabIndex = 3,
+     .accessibleName = u"成绩"},
 };
 
 } // namespace

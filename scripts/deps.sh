@@ -11,7 +11,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # a real X desktop for the GUI tests
-  xvfb openbox xdotool x11-utils
+  xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
   # fonts the windows are drawn with
   fonts-arphic-uming fonts-wqy-zenhei fonts-droid-fallback
 )

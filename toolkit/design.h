@@ -58,6 +58,8 @@ struct ControlDesign {
     std::optional<Font> font; // the window's font when unset
     std::optional<Colour> foreColour;
     int tabIndex = 0;
+    // What a screen reader calls a box; labels and buttons read as their caption.
+    std::u16string_view accessibleName;
 };
 
 } // namespace toolkit

@@ -148,9 +148,12 @@ Window::Window(const WindowDesign &design) : d(std::make_unique<Private>())
     w->setWindowFlags(flags);
     w->setFixedSize(pixelsFromTwips(design.clientWidth), pixelsFromTwips(design.clientHeight));
 
+    // A loaded window exists on the window system, unmapped, even while it
+    // has never been shown.
+    w->winId();
     if (design.border != BorderStyle::None) {
-        // The native window now exists with its final hints, unmapped: the
-        // window manager can say what frame it will draw around it.
+        // The native window has its final hints: the window manager can say
+        // what frame it will draw around it.
         d->frameExtents = detail::requestFrameExtents(w);
     }
 }
@@ -277,6 +280,8 @@ void Window::addControl(QWidget *widget, const ControlDesign &design)
                         pixelsFromTwips(design.place.width), pixelsFromTwips(design.place.height));
     if (const std::optional<Font> font = design.font ? design.font : d->font)
         widget->setFont(detail::qtFont(*font));
+    if (!design.accessibleName.empty())
+        widget->setAccessibleName(detail::toQString(design.accessibleName));
     if (widget->focusPolicy() & Qt::TabFocus)
         d->tabStops.push_back({design.tabIndex, widget});
 }

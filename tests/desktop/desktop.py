@@ -1,0 +1,194 @@
+"""A real X desktop for tests: Xvfb, a session bus with the accessibility
+bus, and openbox, started by the test itself and stopped after it. Also the
+small X and AT-SPI helpers the desktop tests share.
+
+Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core and
+python3-pyatspi.
+"""
+
+import os
+import re
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = (1920, 1080)
+
+
+def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    def __init__(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
+        self.processes = []
+        self.env = dict(os.environ)
+        for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            self.env.pop(key, None)
+        runtime = os.path.join(self.tmp.name, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env.update(XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", NO_AT_BRIDGE="0")
+
+    def _spawn(self, args, **kwargs):
+        p = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
+                             stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                             stderr=subprocess.DEVNULL, **kwargs)
+        self.processes.append(p)
+        return p
+
+    def start(self):
+        read, write = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                     f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-dpi", "96"],
+                    pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+
+        bus = os.path.join(self.tmp.name, "bus")
+        self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                     f"--address=unix:path={bus}"])
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
+        wait_for(lambda: os.path.exists(bus), what="the session bus")
+        # Start the accessibility bus before any program looks for it.
+        wait_for(lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env,
+            capture_output=True).returncode == 0, what="the accessibility bus")
+        # pyatspi reads these when it is first imported.
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+
+        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root",
+                 "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+        return self
+
+    def stop(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        self.tmp.cleanup()
+
+    def launch(self, program):
+        return subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def x(self, *args):
+        """Runs an X tool and returns what it printed."""
+        return subprocess.run(args, env=self.env, capture_output=True, text=True).stdout
+
+    # --- windows -----------------------------------------------------------
+
+    def find_window(self, name, pid=None, visible=False):
+        args = ["xdotool", "search", "--all"]
+        if visible:
+            args.append("--onlyvisible")
+        if pid is not None:
+            args += ["--pid", str(pid)]
+        args += ["--name", "^" + re.escape(name) + "$"]
+        ids = self.x(*args).split()
+        return int(ids[0]) if ids else None
+
+    def geometry(self, window):
+        """The client area's absolute x, y, width, height."""
+        out = self.x("xwininfo", "-id", str(window))
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (get("Absolute upper-left X"), get("Absolute upper-left Y"),
+                get("Width"), get("Height"))
+
+    def map_state(self, window):
+        return re.search(r"Map State:\s+(\w+)", self.x("xwininfo", "-id", str(window))).group(1)
+
+    def prop(self, window, name):
+        return self.x("xprop", "-id", str(window), name).strip()
+
+    def frame_extents(self, window):
+        out = self.prop(window, "_NET_FRAME_EXTENTS")
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else None  # left, right, top, bottom
+
+    def outer(self, window):
+        x, y, w, h = self.geometry(window)
+        left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def focused_window(self):
+        out = self.x("xdotool", "getwindowfocus", "-f").strip()
+        return int(out) if out else None
+
+    def click(self, window, x, y):
+        """Clicks at a place in the window's client area, in pixels."""
+        self.x("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y),
+               "click", "1")
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "5", text)
+
+    def key(self, *keys):
+        self.x("xdotool", "key", *keys)
+
+
+# --- AT-SPI ------------------------------------------------------------------
+
+def accessible_app(pid, timeout=10.0):
+    import pyatspi
+
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                pass
+        return None
+    return wait_for(find, timeout, what="the program on the accessibility bus")
+
+
+def descendants(acc):
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find_accessible(app, role, name=None):
+    for acc in descendants(app):
+        if acc.getRoleName() == role and (name is None or acc.name == name):
+            return acc
+    return None
+
+
+def text_of(acc):
+    t = acc.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def states(acc):
+    import pyatspi
+    s = acc.getState()
+    return {name for name, value in (("showing", pyatspi.STATE_SHOWING),
+                                     ("focused", pyatspi.STATE_FOCUSED),
+                                     ("enabled", pyatspi.STATE_ENABLED),
+                                     ("editable", pyatspi.STATE_EDITABLE))
+            if s.contains(value)}

@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""The built program on a real X desktop with a window manager that draws
+frames: where the windows appear, typing and clicking as a user does, what a
+screen reader reads, the help panel's window-manager properties and docking,
+and how the program ends.
+
+Usage: desktop_test.py PROGRAM CANDIDATE_LIST
+"""
+
+import csv
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
+                     find_accessible, states, text_of, wait_for)
+
+CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
+PANEL = "软件使用说明"
+TITLE = "成绩查询"
+PROMPT = "身份证号或准考证号错误，请重新输入！"
+
+# Centres of the controls in the client area, in pixels (twips / 15).
+TICKET_BOX = (232 + 40, 128 + 16)
+CONFIRM = (184 + 108, 192 + 20)
+CONTINUE = (112 + 76, 264 + 20)
+EXIT = (336 + 76, 264 + 20)
+HELP = (584 + 10, 104 + 52)
+
+PROGRAM = CANDIDATES = None
+desktop = None
+
+
+def setUpModule():
+    global desktop
+    desktop = Desktop().start()
+
+
+def tearDownModule():
+    desktop.stop()
+
+
+def candidate(row):
+    with open(CANDIDATES, encoding="utf-8-sig", newline="") as f:
+        rows = list(csv.DictReader(f))
+    r = rows[row - 1]
+    return r["身份证号"], r["准考证号"], r["姓名"], r["成绩"]
+
+
+class ProgramFixture(unittest.TestCase):
+    """Starts the program for each test and finds its window and its
+    accessible tree; kills it if the test left it running."""
+
+    def setUp(self):
+        self.process = desktop.launch(PROGRAM)
+        self.window = wait_for(lambda: desktop.find_window(CAPTION, self.process.pid, visible=True),
+                               what="the query window")
+        wait_for(lambda: desktop.frame_extents(self.window), what="the frame")
+        wait_for(lambda: desktop.focused_window() == self.window, what="the focus")
+        self.app = accessible_app(self.process.pid)
+
+    def tearDown(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stderr.close()
+
+    def box(self, name):
+        return wait_for(lambda: find_accessible(self.app, "text", name), what=f"box {name}")
+
+    def query(self, id_number, ticket):
+        # Typed with real key events: the focus starts in the ID box.
+        desktop.type(id_number)
+        desktop.click(self.window, *TICKET_BOX)
+        desktop.type(ticket)
+        desktop.click(self.window, *CONFIRM)
+
+    def assert_ends(self):
+        self.assertEqual(self.process.wait(5), 0)
+        self.assertIsNone(desktop.find_window(CAPTION, self.process.pid, visible=True))
+        self.assertIsNone(desktop.find_window(PANEL, self.process.pid, visible=True))
+
+
+class QueryWindowOnDesktop(ProgramFixture):
+
+    def test_window_is_centred_with_its_real_frame_and_the_focus_in_the_id_box(self):
+        left, right, top, bottom = desktop.frame_extents(self.window)
+        self.assertGreater(top, 0)
+        x, y, w, h = desktop.outer(self.window)
+        self.assertEqual((w - left - right, h - top - bottom), (606, 335))
+        # Centred to the pixel (a half twip rounds to the nearest one).
+        self.assertLessEqual(abs(x - (SCREEN[0] - w) / 2), 0.5)
+        self.assertLessEqual(abs(y - (SCREEN[1] - h) / 2), 0.5)
+        self.assertIn("focused", states(self.box("身份证号")))
+        self.assertIn("_NET_WM_ICON", desktop.x("xprop", "-id", str(self.window)))
+
+    def test_a_match_shows_name_and_score_for_a_screen_reader(self):
+        id_number, ticket, name, score = candidate(2455)
+        self.query(id_number, ticket)
+        wait_for(lambda: text_of(self.box("姓名")) == name, what="the name")
+        self.assertEqual(text_of(self.box("成绩")), score)
+        self.assertNotIn("enabled", states(self.box("姓名")))
+        self.assertEqual(text_of(self.box("身份证号")), id_number)
+        self.assertEqual(text_of(self.box("准考证号")), ticket)
+        confirm = find_accessible(self.app, "push button", "确    定")
+        self.assertNotIn("showing", states(confirm))
+
+    def test_a_miss_shows_the_message_box_and_then_empties_the_inputs(self):
+        id_number, ticket, _, _ = candidate(1)
+        self.query(id_number, ticket[:-1] + ("0" if ticket[-1] != "0" else "1"))
+        box = wait_for(lambda: desktop.find_window(TITLE, self.process.pid, visible=True),
+                       what="the message box")
+        self.assertEqual(desktop.prop(box, "_NET_WM_NAME"), f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"')
+        alert = wait_for(lambda: find_accessible(self.app, "alert"), what="the alert")
+        read = [a.name for a in descendants(alert) if a.getRoleName() == "label"]
+        self.assertIn(PROMPT, read + [alert.name, alert.description])
+        self.assertIsNotNone(find_accessible(alert, "push button", "确定"))
+        # The inputs are emptied only once the box has gone.
+        self.assertEqual(text_of(self.box("身份证号")), id_number)
+        desktop.key("Return")
+        wait_for(lambda: desktop.find_window(TITLE, self.process.pid, visible=True) is None,
+                 what="the box to close")
+        wait_for(lambda: text_of(self.box("身份证号")) == "", what="the ID box to empty")
+        self.assertEqual(text_of(self.box("准考证号")), "")
+
+    def test_exit_ends_the_program(self):
+        id_number, ticket, _, _ = candidate(17)
+        self.query(id_number, ticket)
+        wait_for(lambda: text_of(self.box("姓名")) != "", what="the result")
+        desktop.click(self.window, *HELP)
+        wait_for(lambda: desktop.find_window(PANEL, self.process.pid, visible=True),
+                 what="the panel")
+        desktop.click(self.window, *EXIT)
+        self.assert_ends()
+
+    def test_closing_the_window_ends_the_program(self):
+        desktop.click(self.window, *HELP)
+        wait_for(lambda: desktop.find_window(PANEL, self.process.pid, visible=True),
+                 what="the panel")
+        desktop.key("alt+F4")
+        self.assert_ends()
+
+    def test_continue_returns_to_the_entry_state(self):
+        id_number, ticket, _, _ = candidate(3)
+        self.query(id_number, ticket)
+        wait_for(lambda: text_of(self.box("姓名")) != "", what="the result")
+        desktop.click(self.window, *CONTINUE)
+        wait_for(lambda: text_of(self.box("身份证号")) == "", what="the boxes to empty")
+        confirm = find_accessible(self.app, "push button", "确    定")
+        self.assertIn("showing", states(confirm))
+
+
+class HelpPanelOnDesktop(ProgramFixture):
+    def panel(self):
+        return wait_for(lambda: desktop.find_window(PANEL, self.process.pid), what="the panel")
+
+    def assert_docked(self):
+        fx, fy, fw, fh = desktop.outer(self.window)
+
+        def docked():
+            return desktop.geometry(self.panel()) == (fx + fw, fy, (fw + 1) // 2, fh)
+        wait_for(docked, timeout=1.0, what="the panel against the query window")
+
+    def test_panel_exists_hidden_a_tick_after_start(self):
+        panel = self.panel()
+        self.assertNotEqual(desktop.map_state(panel), "IsViewable")
+
+    def test_shown_panel_is_flush_frameless_and_owned_by_nobody(self):
+        desktop.click(self.window, *HELP)
+        panel = wait_for(lambda: desktop.find_window(PANEL, self.process.pid, visible=True),
+                         what="the panel")
+        self.assert_docked()
+        extents = desktop.frame_extents(panel)
+        self.assertIn(extents, (None, (0, 0, 0, 0)))
+        state = desktop.prop(panel, "_NET_WM_STATE")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
+        self.assertNotIn("_NET_WM_STATE_ABOVE", state)
+        self.assertIn("not found", desktop.prop(panel, "WM_TRANSIENT_FOR"))
+        self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", desktop.prop(panel, "_NET_WM_WINDOW_TYPE"))
+        # The candidate goes on typing where the focus was.
+        self.assertEqual(desktop.focused_window(), self.window)
+        help_text = [a.name for a in descendants(self.app)
+                     if a.getRoleName() == "label" and a.name.startswith("软件使用说明：")]
+        self.assertEqual(len(help_text), 1)
+        self.assertTrue(help_text[0].endswith("。"))
+        desktop.click(self.window, *HELP)
+        wait_for(lambda: desktop.map_state(panel) != "IsViewable", what="the panel to hide")
+
+    def test_moving_the_query_window_carries_the_panel_along(self):
+        desktop.click(self.window, *HELP)
+        self.assert_docked()
+        for x, y in ((100, 120), (900, 500)):
+            desktop.x("xdotool", "windowmove", "--sync", str(self.window), str(x), str(y))
+            self.assert_docked()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    PROGRAM, CANDIDATES = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
