@@ -61,6 +61,18 @@ void ChaxunMiss(benchmark::State &state)
 }
 BENCHMARK(ChaxunMiss);
 
+// Whatever is pasted into the boxes: a megabyte in each must cost no more
+// than any other miss.
+void ChaxunMegabyteMiss(benchmark::State &state)
+{
+    const auto &table = filled();
+    const std::u16string id(std::size_t{1} << 20, u'1');
+    const std::u16string ticket(std::size_t{1} << 20, u'2');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(candidates::chaxun(table, id, ticket));
+}
+BENCHMARK(ChaxunMegabyteMiss);
+
 void FloorScanMiss(benchmark::State &state)
 {
     constexpr std::size_t kTicket = 11, kId = 18;

@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Takes the README's screenshots: the query window in the entry state, in
+the result state with the help panel open, under Xvfb and openbox.
+
+Usage: screenshots.py PROGRAM CANDIDATE_LIST OUTPUT_DIR
+Needs ImageMagick's import besides the desktop tests' packages.
+"""
+
+import csv
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "desktop"))
+from desktop import Desktop, wait_for  # noqa: E402
+
+CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
+PANEL = "软件使用说明"
+
+
+def shoot(desktop, path, *windows):
+    rects = [desktop.outer(w) for w in windows]
+    left = min(r[0] for r in rects)
+    top = min(r[1] for r in rects)
+    right = max(r[0] + r[2] for r in rects)
+    bottom = max(r[1] + r[3] for r in rects)
+    time.sleep(0.3)  # let the last paint reach the screen
+    subprocess.run(["import", "-window", "root", "-crop",
+                    f"{right - left}x{bottom - top}+{left}+{top}", "+repage", path],
+                   env=desktop.env, check=True)
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    program, candidates, out = sys.argv[1:]
+    with open(candidates, encoding="utf-8-sig", newline="") as f:
+        row = next(csv.DictReader(f))
+    desktop = Desktop().start()
+    try:
+        process = desktop.launch(program)
+        window = wait_for(lambda: desktop.find_window(CAPTION, process.pid, visible=True))
+        wait_for(lambda: desktop.focused_window() == window)
+        shoot(desktop, os.path.join(out, "entry.png"), window)
+
+        desktop.type(row["身份证号"])
+        desktop.click(window, 272, 144)
+        desktop.type(row["准考证号"])
+        desktop.click(window, 292, 212)
+        desktop.click(window, 594, 156)
+        panel = wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
+        shoot(desktop, os.path.join(out, "result.png"), window, panel)
+        process.kill()
+        process.wait()
+    finally:
+        desktop.stop()
+
+
+if __name__ == "__main__":
+    main()
