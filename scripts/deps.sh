@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a real X desktop for the GUI tests
   xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
+  # installing and packaging checks
+  desktop-file-utils appstream lintian
   # fonts the windows are drawn with
   fonts-arphic-uming fonts-wqy-zenhei fonts-droid-fallback
 )

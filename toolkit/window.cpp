@@ -3,9 +3,11 @@
 #include "internal.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -56,6 +58,15 @@ struct Remembered {
 
     Twips read(int now) const { return now == pixel ? value : twipsFromPixels(now); }
 };
+
+// A plain QWidget reads to a screen reader as a filler; ours are windows,
+// named by their captions.
+QAccessibleInterface *windowAccessible(const QString &, QObject *object)
+{
+    if (auto *form = dynamic_cast<FormWidget *>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
 
 struct TabStop {
     int index;
@@ -122,6 +133,8 @@ struct Window::Private {
 
 Window::Window(const WindowDesign &design) : d(std::make_unique<Private>())
 {
+    static const bool accessible = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(accessible);
     d->border = design.border;
     d->showInTaskbar = design.showInTaskbar;
     d->font = design.font;

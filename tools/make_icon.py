@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program's icon: an exam sheet with a red score mark under a
-magnifying glass, 48 x 48 pixels, one palette of at most 256 colours (an
-8-bit indexed PNG with per-entry transparency).
+magnifying glass, one palette of at most 256 colours (an 8-bit indexed PNG
+with per-entry transparency). The picture is drawn on a 48-unit grid; the
+48 x 48 rendering is the window's icon, other sizes are for desktop themes.
 
 Deterministic, standard library only: run it again and the bytes are the
-same. Usage: make_icon.py OUTPUT.png
+same. Usage: make_icon.py [--size N] OUTPUT.png
 """
 
 import math
@@ -12,7 +13,7 @@ import struct
 import sys
 import zlib
 
-SIZE = 48
+GRID = 48
 SUPERSAMPLE = 4
 
 PAPER = (255, 255, 255)
@@ -71,16 +72,18 @@ def sample(x, y):
     return colour + (255,)
 
 
-def render():
+def render(size):
     pixels = []
-    n = SUPERSAMPLE
-    for py in range(SIZE):
+    n = SUPERSAMPLE if size <= 64 else 2  # large sizes are smooth enough
+    scale = GRID / size
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0, 0, 0, 0]
             for sy in range(n):
                 for sx in range(n):
-                    r, g, b, a = sample(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
+                    r, g, b, a = sample((px + (sx + 0.5) / n) * scale,
+                                        (py + (sy + 0.5) / n) * scale)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -114,7 +117,8 @@ def chunk(kind, data):
 
 
 def write_png(path, palette, indices):
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0)
+    size = len(indices)
+    header = struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)
     plte = b"".join(bytes(c[:3]) for c in palette)
     trns = bytes(c[3] for c in palette)
     raw = b"".join(b"\x00" + bytes(row) for row in indices)
@@ -128,10 +132,14 @@ def write_png(path, palette, indices):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    size = GRID
+    if len(args) == 3 and args[0] == "--size":
+        size, args = int(args[1]), args[2:]
+    if len(args) != 1 or not 8 <= size <= 512:
         raise SystemExit(__doc__)
-    palette, indices = quantise(render())
-    write_png(sys.argv[1], palette, indices)
+    palette, indices = quantise(render(size))
+    write_png(args[0], palette, indices)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the optimised program into build/package and
+# checks it with lintian. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DBUILD_BENCHMARKS=OFF
+cmake --build build/package -j "$(nproc)"
+(cd build/package && cpack -G DEB)
+lintian --fail-on error build/package/*.deb
+ls build/package/*.deb
