@@ -110,7 +110,7 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
             auto dip = [ratio](std::uint32_t px) { return qRound(static_cast<qreal>(px) / ratio); };
             return QMargins(dip(v[0]), dip(v[2]), dip(v[1]), dip(v[3]));
         }
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(100us);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
 }

@@ -96,6 +96,18 @@ class QueryWindowOnDesktop(ProgramFixture):
         self.assertIn("focused", states(self.box("身份证号")))
         self.assertIn("_NET_WM_ICON", desktop.x("xprop", "-id", str(self.window)))
 
+    def test_every_control_has_a_role_and_a_name_for_a_screen_reader(self):
+        window = find_accessible(self.app, "frame", CAPTION)
+        self.assertIsNotNone(window)
+        controls = {(a.getRoleName(), a.name) for a in descendants(window)}
+        expected = {("text", "身份证号"), ("text", "准考证号"), ("text", "姓名"), ("text", "成绩"),
+                    ("label", "身份证号："), ("label", "准考证号："), ("label", "姓    名："),
+                    ("label", "成    绩："), ("label", "2020年禾县公开招聘中小学幼儿园教师笔试成绩"),
+                    ("label", "*"), ("label", "禾县人社局办公室制"),
+                    ("push button", "确    定"), ("push button", "继续查询"),
+                    ("push button", "退    出"), ("push button", "软件使用说明")}
+        self.assertEqual(controls, expected)
+
     def test_a_match_shows_name_and_score_for_a_screen_reader(self):
         id_number, ticket, name, score = candidate(2455)
         self.query(id_number, ticket)

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""Start-up time and peak memory of the program against a bare Qt Widgets
+window of the same size with the same fonts, and against the same bare
+window with one text box, interleaved, on Xvfb with openbox. Start-up is
+from exec until the window has painted the centre of the screen; the peak
+is read half a second later.
+
+Usage: startup.py FIRST_PAINT PROGRAM BARE_WINDOW [RUNS]
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "desktop"))
+from desktop import Desktop  # noqa: E402
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        raise SystemExit(__doc__)
+    first_paint, program, bare = sys.argv[1:4]
+    runs = int(sys.argv[4]) if len(sys.argv) == 5 else 20
+    desktop = Desktop().start()
+    # As a user without a screen reader starts it.
+    desktop.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    commands = {"program": [program], "bare window": [bare],
+                 "bare window + text box": [bare, "--text-box"]}
+    results = {name: [] for name in commands}
+    try:
+        for i in range(runs + 2):
+            for name, command in commands.items():
+                out = subprocess.run([first_paint, *command], env=desktop.env, check=True,
+                                     capture_output=True, text=True).stdout.split()
+                if i >= 2:  # the first runs warm the caches
+                    results[name].append((float(out[0]), int(out[1])))
+    finally:
+        desktop.stop()
+
+    def summary(rows):
+        return statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)
+
+    ms, kb = summary(results["program"])
+    print(f"runs: {runs} each, interleaved; medians")
+    for name in commands:
+        t, m = summary(results[name])
+        line = f"{name:24} start-up {t:6.1f} ms   peak memory {m / 1024:5.1f} MiB"
+        if name != "program":
+            line += f"   program / this: {ms / t:.3f} and {kb / m:.3f}"
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
