@@ -11,6 +11,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -29,8 +30,16 @@ class FormWidget : public QWidget {
 public:
     std::function<void(std::int16_t &)> unload;
     std::function<void()> closed;
+    std::function<void()> firstPainted;
 
 protected:
+    // By the first paint the window manager has framed the window.
+    void paintEvent(QPaintEvent *) override
+    {
+        if (auto painted = std::exchange(firstPainted, nullptr))
+            painted();
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         std::int16_t cancel = 0;
@@ -100,6 +109,24 @@ struct Window::Private {
 
     QRect outer() const { return widget->geometry().marginsAdded(frame()); }
 
+    // Where the window manager could not tell the frame in advance, the window
+    // was placed with the designed frame around it. Once the real frame is
+    // known, the outer rectangle keeps its centre: a centred window stays
+    // centred with the frame it really has.
+    void settleEstimatedFrame()
+    {
+        if (border == BorderStyle::None || frameExtents || !widget->windowHandle())
+            return;
+        const QMargins real = widget->windowHandle()->frameMargins();
+        if (real.isNull() || real == designedFrame())
+            return;
+        const QRect client = widget->geometry();
+        const QPoint centre = client.marginsAdded(designedFrame()).center();
+        QRect outerNow = client.marginsAdded(real);
+        outerNow.moveCenter(centre);
+        widget->setGeometry(outerNow.marginsRemoved(real));
+    }
+
     // Moves only when the place or size changes: a window docked by polling
     // must not cost the window system anything while nothing moves.
     void setOuter(const QRect &rect)
@@ -168,6 +195,7 @@ Window::Window(const WindowDesign &design) : d(std::make_unique<Private>())
         // The native window has its final hints: the window manager can say
         // what frame it will draw around it.
         d->frameExtents = detail::requestFrameExtents(w);
+        d->widget->firstPainted = [p = d.get()] { p->settleEstimatedFrame(); };
     }
 }
 
@@ -175,6 +203,7 @@ Window::~Window()
 {
     if (!d->widget)
         return;
+    d->widget->firstPainted = nullptr;
     d->widget->hide();
     // This may run inside one of the widget's own event handlers.
     d->widget->deleteLater();
