@@ -15,6 +15,17 @@ void QueryWindow::Form_Load()
     const toolkit::Twips height = Form1->height();
     Form1->setTop((toolkit::screenHeight() - height) / 2);
 
+    emptyBoxesAndHideResult();
+
+    candidates::chushi(table);
+    candidates::chushi1(table);
+    candidates::chushi2(table);
+    candidates::assignScores(table);
+}
+
+// Both the load steps and continue leave the entry state this way.
+void QueryWindow::emptyBoxesAndHideResult()
+{
     for (int index = 0; index <= 3; ++index)
         Text1(index).setText(u"");
 
@@ -24,11 +35,6 @@ void QueryWindow::Form_Load()
     Label4.setVisible(false);
     Command1.setVisible(false);
     Command2.setVisible(false);
-
-    candidates::chushi(table);
-    candidates::chushi1(table);
-    candidates::chushi2(table);
-    candidates::assignScores(table);
 }
 
 void QueryWindow::Form_Unload(std::int16_t & /*cancel*/)
@@ -61,15 +67,7 @@ void QueryWindow::Command3_Click()
 
 void QueryWindow::Command1_Click()
 {
-    for (int index = 0; index <= 3; ++index)
-        Text1(index).setText(u"");
-
-    Text1(2).setVisible(false);
-    Text1(3).setVisible(false);
-    Label3.setVisible(false);
-    Label4.setVisible(false);
-    Command1.setVisible(false);
-    Command2.setVisible(false);
+    emptyBoxesAndHideResult();
     Command3.setVisible(true);
 }
 

@@ -53,6 +53,9 @@ public:
     void Command2_Click();
     void Command4_Click();
     void Timer1_Timer();
+
+private:
+    void emptyBoxesAndHideResult();
 };
 
 } // namespace app

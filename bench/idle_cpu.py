@@ -39,8 +39,7 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) == 3 else 30.0
     desktop = Desktop().start()
     try:
-        process = desktop.launch(program)
-        window = wait_for(lambda: desktop.find_window(CAPTION, process.pid, visible=True))
+        process, window = desktop.start_program(program, CAPTION)
         wait_for(lambda: desktop.find_window(PANEL, process.pid))
         time.sleep(1)
         hidden = measure(process.pid, seconds)

@@ -40,9 +40,7 @@ def main():
         row = next(csv.DictReader(f))
     desktop = Desktop().start()
     try:
-        process = desktop.launch(program)
-        window = wait_for(lambda: desktop.find_window(CAPTION, process.pid, visible=True))
-        wait_for(lambda: desktop.focused_window() == window)
+        process, window = desktop.start_program(program, CAPTION)
         shoot(desktop, os.path.join(out, "entry.png"), window)
 
         desktop.type(row["身份证号"])

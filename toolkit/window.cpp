@@ -139,6 +139,17 @@ struct Window::Private {
         widget->setGeometry(client);
     }
 
+    // Sets one edge of the outer rectangle, in twips, and remembers the value.
+    void setEdge(std::optional<Remembered> &edge, Twips value, void (QRect::*place)(int),
+                 std::u16string_view property)
+    {
+        QRect rect = outer();
+        edge = Remembered{value, pixelsFromTwips(value)};
+        (rect.*place)(edge->pixel);
+        setOuter(rect);
+        detail::trace(widget, property, QString::number(value));
+    }
+
     void applyTabOrder()
     {
         std::stable_sort(tabStops.begin(), tabStops.end(),
@@ -240,38 +251,22 @@ Twips Window::height() const
 
 void Window::setLeft(Twips left)
 {
-    QRect rect = d->outer();
-    d->left = Remembered{left, pixelsFromTwips(left)};
-    rect.moveLeft(d->left->pixel);
-    d->setOuter(rect);
-    detail::trace(d->widget, u"Left", QString::number(left));
+    d->setEdge(d->left, left, &QRect::moveLeft, u"Left");
 }
 
 void Window::setTop(Twips top)
 {
-    QRect rect = d->outer();
-    d->top = Remembered{top, pixelsFromTwips(top)};
-    rect.moveTop(d->top->pixel);
-    d->setOuter(rect);
-    detail::trace(d->widget, u"Top", QString::number(top));
+    d->setEdge(d->top, top, &QRect::moveTop, u"Top");
 }
 
 void Window::setWidth(Twips width)
 {
-    QRect rect = d->outer();
-    d->width = Remembered{width, pixelsFromTwips(width)};
-    rect.setWidth(d->width->pixel);
-    d->setOuter(rect);
-    detail::trace(d->widget, u"Width", QString::number(width));
+    d->setEdge(d->width, width, &QRect::setWidth, u"Width");
 }
 
 void Window::setHeight(Twips height)
 {
-    QRect rect = d->outer();
-    d->height = Remembered{height, pixelsFromTwips(height)};
-    rect.setHeight(d->height->pixel);
-    d->setOuter(rect);
-    detail::trace(d->widget, u"Height", QString::number(height));
+    d->setEdge(d->height, height, &QRect::setHeight, u"Height");
 }
 
 bool Window::isVisible() const

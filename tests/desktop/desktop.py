@@ -91,6 +91,15 @@ class Desktop:
         return subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
+    def start_program(self, program, caption):
+        """Launches the program and waits until its window is shown with the
+        focus in it; returns the process and the window."""
+        process = self.launch(program)
+        window = wait_for(lambda: self.find_window(caption, process.pid, visible=True),
+                          what="the program's window")
+        wait_for(lambda: self.focused_window() == window, what="the focus")
+        return process, window
+
     def x(self, *args):
         """Runs an X tool and returns what it printed."""
         return subprocess.run(args, env=self.env, capture_output=True, text=True).stdout

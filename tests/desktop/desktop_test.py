@@ -54,11 +54,8 @@ class ProgramFixture(unittest.TestCase):
     accessible tree; kills it if the test left it running."""
 
     def setUp(self):
-        self.process = desktop.launch(PROGRAM)
-        self.window = wait_for(lambda: desktop.find_window(CAPTION, self.process.pid, visible=True),
-                               what="the query window")
+        self.process, self.window = desktop.start_program(PROGRAM, CAPTION)
         wait_for(lambda: desktop.frame_extents(self.window), what="the frame")
-        wait_for(lambda: desktop.focused_window() == self.window, what="the focus")
         self.app = accessible_app(self.process.pid)
 
     def tearDown(self):
