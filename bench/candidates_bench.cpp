@@ -85,8 +85,8 @@ void FloorScanMiss(benchmark::State &state)
     for (auto _ : state) {
         std::size_t found = RecordCount;
         for (std::size_t i = 0; i < RecordCount; ++i) {
-            if (std::equal(kMissTicket.begin(), kMissTicket.end(), tickets.begin() +
-                           static_cast<std::ptrdiff_t>(i * kTicket)) &&
+            if (std::equal(kMissTicket.begin(), kMissTicket.end(),
+                           tickets.begin() + static_cast<std::ptrdiff_t>(i * kTicket)) &&
                 std::equal(kMissId.begin(), kMissId.end(),
                            ids.begin() + static_cast<std::ptrdiff_t>(i * kId))) {
                 found = i;

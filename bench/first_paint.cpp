@@ -26,9 +26,8 @@ std::uint32_t centrePixel(xcb_connection_t *c, const xcb_screen_t *screen)
     const auto x = static_cast<std::int16_t>(screen->width_in_pixels / 2);
     const auto y = static_cast<std::int16_t>(screen->height_in_pixels / 2);
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, 1, 1,
-                                             ~0u),
-                            nullptr),
+        xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, x, y, 1, 1, ~0u), nullptr),
         &std::free);
     if (!reply)
         return 0;

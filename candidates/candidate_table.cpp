@@ -22,10 +22,22 @@ RowPosition next(RowPosition position)
 
 } // namespace
 
-void chushi(CandidateTable &table) { fill(table.zhunkaozheng, builtin::tickets); }
-void chushi1(CandidateTable &table) { fill(table.shenfenzheng, builtin::ids); }
-void chushi2(CandidateTable &table) { fill(table.xingming, builtin::names); }
-void assignScores(CandidateTable &table) { fill(table.chengji, builtin::scores); }
+void chushi(CandidateTable &table)
+{
+    fill(table.zhunkaozheng, builtin::tickets);
+}
+void chushi1(CandidateTable &table)
+{
+    fill(table.shenfenzheng, builtin::ids);
+}
+void chushi2(CandidateTable &table)
+{
+    fill(table.xingming, builtin::names);
+}
+void assignScores(CandidateTable &table)
+{
+    fill(table.chengji, builtin::scores);
+}
 
 RowPosition chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket)
 {

@@ -64,7 +64,6 @@ void assignScores(CandidateTable &table);
 
 // The first row whose ID number and exam-ticket number equal the two texts
 // exactly, or RecordCount + 1 when none does.
-RowPosition chaxun(const CandidateTable &table, std::u16string_view id,
-                   std::u16string_view ticket);
+RowPosition chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket);
 
 } // namespace candidates

@@ -42,8 +42,8 @@ protected:
         const QString caption = option.text;
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option);
-        painter.drawItemText(rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, palette(),
-                             isEnabled(), caption, QPalette::ButtonText);
+        painter.drawItemText(rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, palette(), isEnabled(),
+                             caption, QPalette::ButtonText);
     }
 };
 

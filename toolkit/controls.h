@@ -100,11 +100,9 @@ public:
 };
 
 // Controls reached by index, as Text1(0) to Text1(3), one design each.
-template <class C>
-class ControlArray {
+template <class C> class ControlArray {
 public:
-    template <std::size_t N>
-    ControlArray(Window &parent, const ControlDesign (&designs)[N])
+    template <std::size_t N> ControlArray(Window &parent, const ControlDesign (&designs)[N])
     {
         m_controls.reserve(N);
         for (const ControlDesign &design : designs)
@@ -114,8 +112,7 @@ public:
     C &operator()(int index) const
     {
         if (index < 0 || static_cast<std::size_t>(index) >= m_controls.size())
-            throw IndexOutOfRange("control array index " + std::to_string(index) +
-                                  " out of range");
+            throw IndexOutOfRange("control array index " + std::to_string(index) + " out of range");
         return *m_controls[static_cast<std::size_t>(index)];
     }
 

@@ -47,8 +47,8 @@ struct WindowDesign {
     Twips clientHeight = 0;
     bool showInTaskbar = true;
     bool takesFocus = true;   // false: showing it leaves the focus where it is
-    std::optional<Font> font;   // controls without a font of their own use it
-    std::u16string_view icon;   // a resource path; empty for none
+    std::optional<Font> font; // controls without a font of their own use it
+    std::u16string_view icon; // a resource path; empty for none
 };
 
 struct ControlDesign {

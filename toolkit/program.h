@@ -31,7 +31,6 @@ std::u16string applicationTitle();
 
 // Creates the start-up window, runs its load handler, shows it and delivers
 // events until end() is called. Returns the exit status.
-int start(int &argc, char **argv, std::u16string_view title,
-          detail::WindowRefBase &startupWindow);
+int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow);
 
 } // namespace toolkit

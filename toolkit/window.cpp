@@ -206,7 +206,9 @@ Window::Window(const WindowDesign &design) : d(std::make_unique<Private>())
         // The native window has its final hints: the window manager can say
         // what frame it will draw around it.
         d->frameExtents = detail::requestFrameExtents(w);
-        d->widget->firstPainted = [p = d.get()] { p->settleEstimatedFrame(); };
+        d->widget->firstPainted = [p = d.get()] {
+            p->settleEstimatedFrame();
+        };
     }
 }
 
@@ -276,7 +278,8 @@ bool Window::isVisible() const
 
 void Window::setVisible(bool visible)
 {
-    detail::trace(d->widget, u"Visible", visible ? QStringLiteral("true") : QStringLiteral("false"));
+    detail::trace(d->widget, u"Visible",
+                  visible ? QStringLiteral("true") : QStringLiteral("false"));
     if (visible == d->widget->isVisible())
         return;
     if (!visible) {

@@ -35,10 +35,11 @@ private:
 
 } // namespace detail
 
-template <class W>
-class WindowRef : public detail::WindowRefBase {
+template <class W> class WindowRef : public detail::WindowRefBase {
 public:
-    WindowRef() : WindowRefBase([]() -> std::unique_ptr<Window> { return std::make_unique<W>(); }) {}
+    WindowRef() : WindowRefBase([]() -> std::unique_ptr<Window> { return std::make_unique<W>(); })
+    {
+    }
 
     W *operator->() { return &get(); }
     W &get() { return static_cast<W &>(window()); }

@@ -23,8 +23,7 @@ namespace {
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
 };
-template <class T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
+template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_connection_t *connection()
 {
@@ -107,7 +106,9 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
         if (v.size() == 4) {
             // left, right, top, bottom, in device pixels
             const qreal ratio = window->devicePixelRatioF();
-            auto dip = [ratio](std::uint32_t px) { return qRound(static_cast<qreal>(px) / ratio); };
+            auto dip = [ratio](std::uint32_t px) {
+                return qRound(static_cast<qreal>(px) / ratio);
+            };
             return QMargins(dip(v[0]), dip(v[2]), dip(v[1]), dip(v[3]));
         }
         std::this_thread::sleep_for(100us);

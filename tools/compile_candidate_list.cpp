@@ -104,8 +104,8 @@ int main(int argc, char **argv)
 
     const auto result = candidate_list::read(bytes.str());
     if (!result.faults.empty()) {
-        std::cerr << candidate_list::describe(listPath.string(), result.faults)
-                  << listPath.string() << ": " << result.faults.size()
+        std::cerr << candidate_list::describe(listPath.string(), result.faults) << listPath.string()
+                  << ": " << result.faults.size()
                   << (result.faults.size() == 1 ? " fault" : " faults")
                   << "; no table is built from this list\n";
         return 1;

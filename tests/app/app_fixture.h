@@ -43,11 +43,12 @@ public:
         messages.clear();
         changes.clear();
         toolkit::testing::setApplicationTitle(app::kApplicationTitle);
-        toolkit::testing::setMessageBoxHook([this](std::u16string_view title, std::u16string_view prompt) {
-            messages.push_back({q(title), q(prompt), q(app::Form1->Text1(0).text()),
-                                q(app::Form1->Text1(1).text())});
-            changes << QStringLiteral("message");
-        });
+        toolkit::testing::setMessageBoxHook(
+            [this](std::u16string_view title, std::u16string_view prompt) {
+                messages.push_back({q(title), q(prompt), q(app::Form1->Text1(0).text()),
+                                    q(app::Form1->Text1(1).text())});
+                changes << QStringLiteral("message");
+            });
         if (traced)
             toolkit::testing::setTraceSink([this](const std::u16string &c) { changes << q(c); });
         app::Form1.get();

@@ -82,13 +82,14 @@ private slots:
     {
         QTest::addColumn<Rect>("form1");
         QTest::addColumn<Rect>("panel");
-        QTest::newRow("designed size") << Rect{3000, 2000, 9180, 5505} << Rect{12180, 2000, 4590, 5505};
+        QTest::newRow("designed size")
+            << Rect{3000, 2000, 9180, 5505} << Rect{12180, 2000, 4590, 5505};
         QTest::newRow("odd width gives a half twip")
             << Rect{3000, 2000, 9195, 5505} << Rect{12195, 2000, 4597.5f, 5505};
-        QTest::newRow("half-twip place") << Rect{9810, 5347.5f, 9180, 5505}
-                                         << Rect{18990, 5347.5f, 4590, 5505};
-        QTest::newRow("off the screen") << Rect{27000, -600, 9180, 5505}
-                                        << Rect{36180, -600, 4590, 5505};
+        QTest::newRow("half-twip place")
+            << Rect{9810, 5347.5f, 9180, 5505} << Rect{18990, 5347.5f, 4590, 5505};
+        QTest::newRow("off the screen")
+            << Rect{27000, -600, 9180, 5505} << Rect{36180, -600, 4590, 5505};
     }
     void loadAndTicksDockThePanel()
     {
@@ -106,7 +107,8 @@ private slots:
         // The window itself stands on the nearest pixels.
         QCOMPARE(Form2->qwidget()->geometry(),
                  QRect(toolkit::pixelsFromTwips(panel.left), toolkit::pixelsFromTwips(panel.top),
-                       toolkit::pixelsFromTwips(panel.width), toolkit::pixelsFromTwips(panel.height)));
+                       toolkit::pixelsFromTwips(panel.width),
+                       toolkit::pixelsFromTwips(panel.height)));
     }
 
     void panelLoadStepsRunInOrderThenTheTickDocks()

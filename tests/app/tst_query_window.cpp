@@ -25,11 +25,10 @@ namespace {
 
 enum class State { Entry, Result };
 
-const QStringList kAlwaysShown = {QStringLiteral("Text1(0)"), QStringLiteral("Text1(1)"),
-                                  QStringLiteral("Label1"),   QStringLiteral("Label2"),
-                                  QStringLiteral("Label5"),   QStringLiteral("Label6"),
-                                  QStringLiteral("Label7"),   QStringLiteral("Label8"),
-                                  QStringLiteral("Command4")};
+const QStringList kAlwaysShown = {
+    QStringLiteral("Text1(0)"), QStringLiteral("Text1(1)"), QStringLiteral("Label1"),
+    QStringLiteral("Label2"),   QStringLiteral("Label5"),   QStringLiteral("Label6"),
+    QStringLiteral("Label7"),   QStringLiteral("Label8"),   QStringLiteral("Command4")};
 const QStringList kResultOnly = {QStringLiteral("Text1(2)"), QStringLiteral("Text1(3)"),
                                  QStringLiteral("Label3"),   QStringLiteral("Label4"),
                                  QStringLiteral("Command1"), QStringLiteral("Command2")};
@@ -43,8 +42,7 @@ struct Candidate {
 };
 
 // The first row whose column text satisfies the test.
-template <class Pred>
-int firstRow(const builtin::Texts &column, Pred pred)
+template <class Pred> int firstRow(const builtin::Texts &column, Pred pred)
 {
     for (std::size_t i = 0; i < column.size(); ++i)
         if (pred(q(column[i])))
@@ -121,7 +119,8 @@ private slots:
     void windowIsAsDesigned()
     {
         QWidget *w = Form1->qwidget();
-        QCOMPARE(w->windowTitle(), QStringLiteral("2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"));
+        QCOMPARE(w->windowTitle(),
+                 QStringLiteral("2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"));
         QCOMPARE(w->size(), QSize(606, 335));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         const Qt::WindowFlags flags = w->windowFlags();
@@ -155,7 +154,8 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(caption) << twips
                                 << family << px << bold << red;
         };
-        row("Label5", u"2020年禾县公开招聘中小学幼儿园教师笔试成绩", {1200, 360, 6975, 495}, hei, 20, true, true);
+        row("Label5", u"2020年禾县公开招聘中小学幼儿园教师笔试成绩", {1200, 360, 6975, 495}, hei,
+            20, true, true);
         row("Label1", u"身份证号：", {1560, 1320, 1815, 495}, song, 24, false, false);
         row("Text1(0)", u"", {3480, 1320, 3615, 495}, song, 24, false, false);
         row("Label6", u"*", {7200, 1320, 735, 375}, hei, 24, true, true);
@@ -184,8 +184,8 @@ private slots:
 
         QWidget *w = widget(name);
         QVERIFY2(w, qPrintable(name));
-        QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15,
-                                      twips.height() / 15));
+        QCOMPARE(w->geometry(),
+                 QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
         const QFontInfo font(w->font());
         QCOMPARE(font.family(), family);
         QCOMPARE(font.pixelSize(), pixelSize);
@@ -253,12 +253,14 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("entry") << false
-                               << QStringList{QStringLiteral("Text1(1)"), QStringLiteral("Command3"),
-                                              QStringLiteral("Command4"), QStringLiteral("Text1(0)")};
+                               << QStringList{
+                                      QStringLiteral("Text1(1)"), QStringLiteral("Command3"),
+                                      QStringLiteral("Command4"), QStringLiteral("Text1(0)")};
         QTest::newRow("result") << true
-                                << QStringList{QStringLiteral("Text1(1)"), QStringLiteral("Command1"),
-                                               QStringLiteral("Command2"), QStringLiteral("Command4"),
-                                               QStringLiteral("Text1(0)")};
+                                << QStringList{
+                                       QStringLiteral("Text1(1)"), QStringLiteral("Command1"),
+                                       QStringLiteral("Command2"), QStringLiteral("Command4"),
+                                       QStringLiteral("Text1(0)")};
     }
     void tabVisitsTheShownControlsInTabOrder()
     {
@@ -288,9 +290,8 @@ private slots:
             << firstRow(builtin::ids, [](const QString &t) { return t.endsWith(u'X'); });
         QTest::newRow("GBK-only name")
             << firstRow(builtin::names, [](const QString &t) { return !inGb2312(t); });
-        QTest::newRow("absent") << firstRow(builtin::scores, [](const QString &t) {
-            return t == QStringLiteral("0(缺考)");
-        });
+        QTest::newRow("absent") << firstRow(
+            builtin::scores, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
         QTest::newRow("former soldier") << firstRow(builtin::scores, [](const QString &t) {
             return t.endsWith(QStringLiteral("(退役士兵加10分)"));
         });
@@ -320,13 +321,17 @@ private slots:
         box(1)->setText(c.ticket());
         changes.clear();
         clickConfirm();
-        const QStringList expected = {
-            QStringLiteral("Command3.Visible=false"), QStringLiteral("Command2.Visible=true"),
-            QStringLiteral("Command1.Visible=true"),  QStringLiteral("Text1(2).Text=") + c.name(),
-            QStringLiteral("Text1(2).Visible=true"),  QStringLiteral("Text1(2).Enabled=false"),
-            QStringLiteral("Text1(3).Text=") + c.score(), QStringLiteral("Text1(3).Visible=true"),
-            QStringLiteral("Text1(3).Enabled=false"), QStringLiteral("Label3.Visible=true"),
-            QStringLiteral("Label4.Visible=true")};
+        const QStringList expected = {QStringLiteral("Command3.Visible=false"),
+                                      QStringLiteral("Command2.Visible=true"),
+                                      QStringLiteral("Command1.Visible=true"),
+                                      QStringLiteral("Text1(2).Text=") + c.name(),
+                                      QStringLiteral("Text1(2).Visible=true"),
+                                      QStringLiteral("Text1(2).Enabled=false"),
+                                      QStringLiteral("Text1(3).Text=") + c.score(),
+                                      QStringLiteral("Text1(3).Visible=true"),
+                                      QStringLiteral("Text1(3).Enabled=false"),
+                                      QStringLiteral("Label3.Visible=true"),
+                                      QStringLiteral("Label4.Visible=true")};
         QCOMPARE(changes, expected);
 
         changes.clear();
@@ -375,7 +380,8 @@ private slots:
         QTest::newRow("full-width digits") << fullWidth(a.id()) << fullWidth(a.ticket());
         QTest::newRow("a megabyte") << QString(1 << 20, u'1') << QString(1 << 20, u'2');
         QTest::newRow("NUL inside") << a.id().left(9) + QChar(0) + a.id().mid(9) << a.ticket();
-        QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + a.id() << a.ticket() + QChar(0xDC00);
+        QTest::newRow("lone surrogates")
+            << QString(QChar(0xD800)) + a.id() << a.ticket() + QChar(0xDC00);
         QTest::newRow("right-to-left mark") << QChar(0x200F) + a.id() << a.ticket();
         QTest::newRow("emoji") << QStringLiteral("😀") << QStringLiteral("🎓🎓");
     }

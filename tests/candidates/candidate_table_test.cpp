@@ -1,5 +1,5 @@
-#include "candidate_table.h"
 #include "candidate_list/candidate_list.h"
+#include "candidate_table.h"
 
 #include <fstream>
 #include <functional>
@@ -92,9 +92,9 @@ TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
 
 TEST(CandidateTable, PositionsOutsideTheSlotsAreRefused)
 {
-    for (const RowPosition position : {RowPosition{-1}, RowPosition{RecordCount + 2},
-                                       std::numeric_limits<RowPosition>::max(),
-                                       std::numeric_limits<RowPosition>::min()})
+    for (const RowPosition position :
+         {RowPosition{-1}, RowPosition{RecordCount + 2}, std::numeric_limits<RowPosition>::max(),
+          std::numeric_limits<RowPosition>::min()})
         EXPECT_THROW(table().xingming[position], candidates::SubscriptOutOfRange) << position;
 }
 
@@ -106,19 +106,28 @@ struct Lookup {
     RowPosition expected;
 };
 
-void PrintTo(const Lookup &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Lookup &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 auto idOf(RowPosition r)
 {
-    return [r](const CandidateTable &t) { return t.shenfenzheng[r]; };
+    return [r](const CandidateTable &t) {
+        return t.shenfenzheng[r];
+    };
 }
 auto ticketOf(RowPosition r)
 {
-    return [r](const CandidateTable &t) { return t.zhunkaozheng[r]; };
+    return [r](const CandidateTable &t) {
+        return t.zhunkaozheng[r];
+    };
 }
 auto text(std::u16string s)
 {
-    return [s](const CandidateTable &) { return s; };
+    return [s](const CandidateTable &) {
+        return s;
+    };
 }
 template <typename F> auto edited(F f, std::function<void(std::u16string &)> edit)
 {

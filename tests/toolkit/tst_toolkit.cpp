@@ -33,7 +33,8 @@ WindowRef<Probe> probe;
 class Probe : public Window {
 public:
     Probe()
-        : Window({.name = u"Probe", .caption = u"Probe", .clientWidth = 9090, .clientHeight = 5025}),
+        : Window(
+              {.name = u"Probe", .caption = u"Probe", .clientWidth = 9090, .clientHeight = 5025}),
           box(*this, {.name = u"Box", .caption = u"Text1", .place = {0, 0, 1500, 495}})
     {
         onLoad([this] {
@@ -185,9 +186,12 @@ private slots:
         QTest::addColumn<float>("points");
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pixelSize");
-        QTest::newRow("宋体 18") << QStringLiteral("宋体") << 18.0f << QStringLiteral("AR PL UMing CN") << 24;
-        QTest::newRow("宋体 14.25") << QStringLiteral("宋体") << 14.25f << QStringLiteral("AR PL UMing CN") << 19;
-        QTest::newRow("黑体 15") << QStringLiteral("黑体") << 15.0f << QStringLiteral("WenQuanYi Zen Hei") << 20;
+        QTest::newRow("宋体 18") << QStringLiteral("宋体") << 18.0f
+                                 << QStringLiteral("AR PL UMing CN") << 24;
+        QTest::newRow("宋体 14.25")
+            << QStringLiteral("宋体") << 14.25f << QStringLiteral("AR PL UMing CN") << 19;
+        QTest::newRow("黑体 15") << QStringLiteral("黑体") << 15.0f
+                                 << QStringLiteral("WenQuanYi Zen Hei") << 20;
     }
     void fontsMapToInstalledChineseFaces()
     {
@@ -197,7 +201,8 @@ private slots:
         QFETCH(int, pixelSize);
         const std::u16string faceText(reinterpret_cast<const char16_t *>(face.utf16()),
                                       static_cast<std::size_t>(face.size()));
-        Label label(probe.get(), {.name = u"L", .caption = u"成绩", .font = Font{faceText, points}});
+        Label label(probe.get(),
+                    {.name = u"L", .caption = u"成绩", .font = Font{faceText, points}});
         const QFontInfo info(label.qwidget()->font());
         QCOMPARE(info.family(), family);
         QCOMPARE(info.pixelSize(), pixelSize);

@@ -25,7 +25,10 @@ struct Rejection {
     std::vector<std::string> expected; // each a whole line of the report
 };
 
-void PrintTo(const Rejection &r, std::ostream *os) { *os << r.name; }
+void PrintTo(const Rejection &r, std::ostream *os)
+{
+    *os << r.name;
+}
 
 class RejectedList : public testing::TestWithParam<Rejection> {};
 

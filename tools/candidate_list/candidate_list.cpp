@@ -44,13 +44,17 @@ void onRecordEnd(int, void *data)
 
 // libcsv trims blanks around unquoted fields by default; a blank is a fault
 // in every column here, so it has to reach the checks.
-int nothingIsBlank(unsigned char) { return 0; }
+int nothingIsBlank(unsigned char)
+{
+    return 0;
+}
 
 int lineOfOffset(std::string_view text, std::size_t offset)
 {
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
-                                                                            std::min(offset, text.size())),
-                                            '\n'));
+    return 1 +
+           static_cast<int>(std::count(
+               text.begin(),
+               text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n'));
 }
 
 // Splits the text into records with the line each one starts on. Fed a line
@@ -86,7 +90,10 @@ bool parseCsv(std::string_view text, std::vector<Record> &records, std::vector<F
     return ok;
 }
 
-bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isDigit(char32_t c)
+{
+    return c >= U'0' && c <= U'9';
+}
 
 bool isBlank(char32_t c)
 {
@@ -112,7 +119,10 @@ bool isHan(char32_t c)
                        [c](auto r) { return c >= r.first && c <= r.second; });
 }
 
-bool allDigits(std::u32string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
+bool allDigits(std::u32string_view s)
+{
+    return std::all_of(s.begin(), s.end(), isDigit);
+}
 
 bool isNumericScore(std::u32string_view s)
 {
@@ -229,8 +239,8 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
     std::array<std::size_t, 4> where{};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (!found[c])
-            faults.push_back({header.line, "the header lacks the column " +
-                                               std::string(kColumns[c].header)});
+            faults.push_back(
+                {header.line, "the header lacks the column " + std::string(kColumns[c].header)});
         else
             where[c] = *found[c];
     }
@@ -309,8 +319,7 @@ ReadResult read(std::string_view bytes)
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::size_t index = (*where)[c];
             if (index >= record->fields.size()) {
-                faults.push_back({row.line, "the row has " +
-                                                std::to_string(record->fields.size()) +
+                faults.push_back({row.line, "the row has " + std::to_string(record->fields.size()) +
                                                 " fields, but " + std::string(kColumns[c].header) +
                                                 " is field " + std::to_string(index + 1)});
                 complete = false;
@@ -330,8 +339,8 @@ ReadResult read(std::string_view bytes)
                 continue;
             auto [at, inserted] = seen[c].emplace(value, row.line);
             if (!inserted)
-                faults.push_back({row.line, std::string(kColumns[c].header) + ' ' +
-                                                quoted(value) + " is already on line " +
+                faults.push_back({row.line, std::string(kColumns[c].header) + ' ' + quoted(value) +
+                                                " is already on line " +
                                                 std::to_string(at->second)});
         }
         rows.push_back(std::move(row));
