@@ -36,10 +36,11 @@ std::u16string helpText()
 }
 
 HelpPanel::HelpPanel()
-    : toolkit::Window(kForm2), Label1(*this, {.name = u"Label1",
-                                              .caption = helpText(),
-                                              .place = {360, 480, 3975, 4575},
-                                              .font = toolkit::Font{u"宋体", 14.25f}})
+    : toolkit::Window(kForm2),
+      Label1(*this, {.name = u"Label1",
+                     .caption = helpText(),
+                     .place = {360, 480, 3975, 4575},
+                     .font = toolkit::Font{u"宋体", 14.25f}})
 {
     onLoad([this] { Form_Load(); });
 }

@@ -29,7 +29,10 @@ class Column {
 public:
     static constexpr int kSlots = RecordCount + 2;
 
-    Column() : m_slots(kSlots) {}
+    Column()
+        : m_slots(kSlots)
+    {
+    }
 
     const std::u16string &operator[](RowPosition position) const
     {

@@ -49,7 +49,8 @@ protected:
 
 } // namespace
 
-Control::Control(Window &parent, QWidget *widget, const ControlDesign &design) : m_widget(widget)
+Control::Control(Window &parent, QWidget *widget, const ControlDesign &design)
+    : m_widget(widget)
 {
     parent.addControl(widget, design);
 }
@@ -139,7 +140,8 @@ void Button::onClick(std::function<void()> handler)
 }
 
 Timer::Timer(Window &parent, std::u16string_view name, int intervalMs)
-    : m_timer(new QTimer(parent.qwidget())), m_receiver(std::make_unique<QObject>())
+    : m_timer(new QTimer(parent.qwidget())),
+      m_receiver(std::make_unique<QObject>())
 {
     m_timer->setObjectName(detail::toQString(name));
     m_timer->setInterval(intervalMs);

@@ -135,7 +135,8 @@ void trace(const QObject *object, std::u16string_view property, const QString &v
     state().traceSink(toU16(object->objectName() + u'.' + toQString(property) + u'=' + value));
 }
 
-WindowRefBase::WindowRefBase(Factory create) : m_create(create)
+WindowRefBase::WindowRefBase(Factory create)
+    : m_create(create)
 {
     state().windowRefs.push_back(this);
 }

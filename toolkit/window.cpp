@@ -169,7 +169,8 @@ struct Window::Private {
     }
 };
 
-Window::Window(const WindowDesign &design) : d(std::make_unique<Private>())
+Window::Window(const WindowDesign &design)
+    : d(std::make_unique<Private>())
 {
     static const bool accessible = (QAccessible::installFactory(windowAccessible), true);
     Q_UNUSED(accessible);

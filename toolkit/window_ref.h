@@ -37,7 +37,8 @@ private:
 
 template <class W> class WindowRef : public detail::WindowRefBase {
 public:
-    WindowRef() : WindowRefBase([]() -> std::unique_ptr<Window> { return std::make_unique<W>(); })
+    WindowRef()
+        : WindowRefBase([]() -> std::unique_ptr<Window> { return std::make_unique<W>(); })
     {
     }
 
