@@ -3,6 +3,8 @@
 
 #include "query_window.h"
 
+#include "icon.h"
+
 namespace app {
 
 namespace {
@@ -28,7 +30,7 @@ constexpr toolkit::WindowDesign kForm1{
     .showInTaskbar = true,
     .takesFocus = true,
     .font = kSongTi18,
-    .icon = u":/icons/chengji-chaxun.png",
+    .icon = &kIcon,
 };
 
 // The boxes hold a placeholder until the load steps empty them. A screen

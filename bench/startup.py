@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Start-up time and peak memory of the program against a bare Qt Widgets
-window of the same size with the same fonts, and against the same bare
-window with one text box, interleaved, on Xvfb with openbox. Start-up is
+window of the same size with the same fonts, against the same bare
+window with one text box, and with one text box and every text the query
+window shows at start drawn as plain labels in its font, interleaved, on Xvfb with openbox. Start-up is
 from exec until the window has painted the centre of the screen; the peak
 is read half a second later.
 
@@ -27,7 +28,8 @@ def main():
     # As a user without a screen reader starts it.
     desktop.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     commands = {"program": [program], "bare window": [bare],
-                 "bare window + text box": [bare, "--text-box"]}
+                 "bare window + text box": [bare, "--text-box"],
+                 "+ every text it shows": [bare, "--text-box", "--all-texts"]}
     results = {name: [] for name in commands}
     try:
         for i in range(runs + 2):

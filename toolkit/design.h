@@ -20,6 +20,16 @@ struct Font {
     bool bold = false;
 };
 
+// An indexed picture: a palette of 0xAARRGGBB colours and one palette index
+// a pixel, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t *palette = nullptr;
+    int colours = 0;
+    const std::uint8_t *pixels = nullptr;
+};
+
 struct Colour {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -48,7 +58,7 @@ struct WindowDesign {
     bool showInTaskbar = true;
     bool takesFocus = true;   // false: showing it leaves the focus where it is
     std::optional<Font> font; // controls without a font of their own use it
-    std::u16string_view icon; // a resource path; empty for none
+    const Picture *icon = nullptr;
 };
 
 struct ControlDesign {

@@ -6,6 +6,8 @@
 #include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QWidget>
@@ -75,6 +77,16 @@ QAccessibleInterface *windowAccessible(const QString &, QObject *object)
     if (auto *form = dynamic_cast<FormWidget *>(object))
         return new QAccessibleWidget(form, QAccessible::Window);
     return nullptr;
+}
+
+// Built from the pixels themselves: no image decoder, no image plugins to
+// look through, at start-up.
+QIcon iconFrom(const Picture &picture)
+{
+    QImage image(picture.pixels, picture.width, picture.height, picture.width,
+                 QImage::Format_Indexed8);
+    image.setColorTable(QList<QRgb>(picture.palette, picture.palette + picture.colours));
+    return QIcon(QPixmap::fromImage(image));
 }
 
 struct TabStop {
@@ -181,8 +193,8 @@ Window::Window(const WindowDesign &design)
     QWidget *w = d->widget;
     w->setObjectName(detail::toQString(design.name));
     w->setWindowTitle(detail::toQString(design.caption));
-    if (!design.icon.empty())
-        w->setWindowIcon(QIcon(detail::toQString(design.icon)));
+    if (design.icon)
+        w->setWindowIcon(iconFrom(*design.icon));
     if (design.font)
         w->setFont(detail::qtFont(*design.font));
 

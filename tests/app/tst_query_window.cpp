@@ -6,7 +6,6 @@
 
 #include "builtin_rows.h"
 
-#include <QtCore/QFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontInfo>
 #include <QtGui/QKeySequence>
@@ -128,11 +127,14 @@ private slots:
         QVERIFY(flags & Qt::WindowTitleHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(!(flags & Qt::FramelessWindowHint));
-        QVERIFY(QFile::exists(QStringLiteral(":/icons/chengji-chaxun.png")));
         const QIcon icon = w->windowIcon();
         QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(48, 48)});
-        const QImage image = icon.pixmap(48, 48).toImage();
-        QVERIFY(!image.isNull());
+        const QImage image =
+            icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage desktopIcon = QImage(QStringLiteral(DESKTOP_ICON_48))
+                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!desktopIcon.isNull());
+        QCOMPARE(image, desktopIcon);
         QFontInfo font(w->font());
         QCOMPARE(font.family(), QStringLiteral("AR PL UMing CN"));
         QCOMPARE(font.pixelSize(), 24);
