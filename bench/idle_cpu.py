@@ -14,9 +14,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "desktop"))
 from desktop import Desktop, wait_for  # noqa: E402
-
-CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
-PANEL = "软件使用说明"
+from query_window import CAPTION, HELP, PANEL  # noqa: E402
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -43,7 +41,7 @@ def main():
         wait_for(lambda: desktop.find_window(PANEL, process.pid))
         time.sleep(1)
         hidden = measure(process.pid, seconds)
-        desktop.click(window, 594, 156)
+        desktop.click(window, *HELP)
         wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
         time.sleep(1)
         shown = measure(process.pid, seconds)

@@ -15,9 +15,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "desktop"))
 from desktop import Desktop, wait_for  # noqa: E402
-
-CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
-PANEL = "软件使用说明"
+from query_window import CAPTION, CONFIRM, HELP, PANEL, TICKET_BOX  # noqa: E402
 
 
 def shoot(desktop, path, *windows):
@@ -44,10 +42,10 @@ def main():
         shoot(desktop, os.path.join(out, "entry.png"), window)
 
         desktop.type(row["身份证号"])
-        desktop.click(window, 272, 144)
+        desktop.click(window, *TICKET_BOX)
         desktop.type(row["准考证号"])
-        desktop.click(window, 292, 212)
-        desktop.click(window, 594, 156)
+        desktop.click(window, *CONFIRM)
+        desktop.click(window, *HELP)
         panel = wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
         shoot(desktop, os.path.join(out, "result.png"), window, panel)
         process.kill()

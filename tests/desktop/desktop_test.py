@@ -16,18 +16,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
                      find_accessible, states, text_of, wait_for)
-
-CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
-PANEL = "软件使用说明"
-TITLE = "成绩查询"
-PROMPT = "身份证号或准考证号错误，请重新输入！"
-
-# Centres of the controls in the client area, in pixels (twips / 15).
-TICKET_BOX = (232 + 40, 128 + 16)
-CONFIRM = (184 + 108, 192 + 20)
-CONTINUE = (112 + 76, 264 + 20)
-EXIT = (336 + 76, 264 + 20)
-HELP = (584 + 10, 104 + 52)
+from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402
+                          PROMPT, TICKET_BOX, TITLE)
 
 PROGRAM = CANDIDATES = None
 desktop = None

@@ -16,10 +16,10 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 from desktop import Desktop, wait_for  # noqa: E402
+from query_window import CAPTION  # noqa: E402
 
 BUILD = None
 APP_ID = "cn.hexian.rsj.ChengjiChaxun"
-CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
 
 
 def run(*args, **kwargs):
