@@ -35,23 +35,20 @@ def main():
         raise SystemExit(__doc__)
     program = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) == 3 else 30.0
-    desktop = Desktop().start()
-    try:
+    with Desktop() as desktop:
         process, window = desktop.start_program(program, CAPTION)
-        wait_for(lambda: desktop.find_window(PANEL, process.pid))
-        time.sleep(1)
-        hidden = measure(process.pid, seconds)
-        desktop.click(window, *HELP)
-        wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
-        time.sleep(1)
-        shown = measure(process.pid, seconds)
-        print(f"idle CPU, panel hidden: {hidden:.3f} % of one core over {seconds:.0f} s")
-        print(f"idle CPU, panel shown:  {shown:.3f} % of one core over {seconds:.0f} s")
-        process.kill()
-        process.wait()
-    finally:
-        desktop.stop()
-
+        try:
+            wait_for(lambda: desktop.find_window(PANEL, process.pid))
+            time.sleep(1)
+            hidden = measure(process.pid, seconds)
+            desktop.click(window, *HELP)
+            wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
+            time.sleep(1)
+            shown = measure(process.pid, seconds)
+        finally:
+            desktop.end_program(process)
+    print(f"idle CPU, panel hidden: {hidden:.3f} % of one core over {seconds:.0f} s")
+    print(f"idle CPU, panel shown:  {shown:.3f} % of one core over {seconds:.0f} s")
 
 if __name__ == "__main__":
     main()

@@ -24,22 +24,19 @@ def main():
         raise SystemExit(__doc__)
     first_paint, program, bare = sys.argv[1:4]
     runs = int(sys.argv[4]) if len(sys.argv) == 5 else 20
-    desktop = Desktop().start()
-    # As a user without a screen reader starts it.
-    desktop.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     commands = {"program": [program], "bare window": [bare],
-                 "bare window + text box": [bare, "--text-box"],
-                 "+ every text it shows": [bare, "--text-box", "--all-texts"]}
+                "bare window + text box": [bare, "--text-box"],
+                "+ every text it shows": [bare, "--text-box", "--all-texts"]}
     results = {name: [] for name in commands}
-    try:
+    with Desktop() as desktop:
+        # As a user without a screen reader starts it.
+        desktop.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         for i in range(runs + 2):
             for name, command in commands.items():
                 out = subprocess.run([first_paint, *command], env=desktop.env, check=True,
                                      capture_output=True, text=True).stdout.split()
                 if i >= 2:  # the first runs warm the caches
                     results[name].append((float(out[0]), int(out[1])))
-    finally:
-        desktop.stop()
 
     def summary(rows):
         return statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)

@@ -36,23 +36,19 @@ def main():
     program, candidates, out = sys.argv[1:]
     with open(candidates, encoding="utf-8-sig", newline="") as f:
         row = next(csv.DictReader(f))
-    desktop = Desktop().start()
-    try:
+    with Desktop() as desktop:
         process, window = desktop.start_program(program, CAPTION)
-        shoot(desktop, os.path.join(out, "entry.png"), window)
-
-        desktop.type(row["身份证号"])
-        desktop.click(window, *TICKET_BOX)
-        desktop.type(row["准考证号"])
-        desktop.click(window, *CONFIRM)
-        desktop.click(window, *HELP)
-        panel = wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
-        shoot(desktop, os.path.join(out, "result.png"), window, panel)
-        process.kill()
-        process.wait()
-    finally:
-        desktop.stop()
-
+        try:
+            shoot(desktop, os.path.join(out, "entry.png"), window)
+            desktop.type(row["身份证号"])
+            desktop.click(window, *TICKET_BOX)
+            desktop.type(row["准考证号"])
+            desktop.click(window, *CONFIRM)
+            desktop.click(window, *HELP)
+            panel = wait_for(lambda: desktop.find_window(PANEL, process.pid, visible=True))
+            shoot(desktop, os.path.join(out, "result.png"), window, panel)
+        finally:
+            desktop.end_program(process)
 
 if __name__ == "__main__":
     main()

@@ -77,6 +77,12 @@ class Desktop:
                  "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
         return self
 
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
     def stop(self):
         for p in reversed(self.processes):
             if p.poll() is None:
@@ -90,6 +96,15 @@ class Desktop:
     def launch(self, program):
         return subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    @staticmethod
+    def end_program(process):
+        """Kills a program the test or script started, if it still runs."""
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        if process.stderr:
+            process.stderr.close()
 
     def start_program(self, program, caption):
         """Launches the program and waits until its window is shown with the

@@ -49,10 +49,7 @@ class ProgramFixture(unittest.TestCase):
         self.app = accessible_app(self.process.pid)
 
     def tearDown(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.process.stderr.close()
+        desktop.end_program(self.process)
 
     def box(self, name):
         return wait_for(lambda: find_accessible(self.app, "text", name), what=f"box {name}")

@@ -80,18 +80,13 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual((depth, colour_type), (8, 3))  # 8-bit palette
 
     def test_the_packaged_program_starts_and_shows_its_window(self):
-        desktop = Desktop().start()
-        try:
+        with Desktop() as desktop:
             process = desktop.launch(self.path("bin", "chengji-chaxun"))
             try:
                 wait_for(lambda: desktop.find_window(CAPTION, process.pid, visible=True),
                          what="the packaged program's window")
             finally:
-                process.kill()
-                process.wait()
-                process.stderr.close()
-        finally:
-            desktop.stop()
+                desktop.end_program(process)
 
 
 if __name__ == "__main__":

@@ -159,12 +159,9 @@ TEST(AcceptedList, ColumnsReorderedQuotedAndExtra)
         "4,61,431024199506070245,\"two\nlines\",王喆,20200100104\n"
         ",,,,,\n";
     const auto result = read(bytes);
-    ASSERT_TRUE(result.faults.empty()) << candidate_list::describe("list.csv", result.faults);
-    ASSERT_EQ(result.rows.size(), 4u);
-    EXPECT_EQ(result.rows[0].ticket, U"20200100101");
+    expectFourRows(result);
     EXPECT_EQ(result.rows[0].score, U"80.8");
     EXPECT_EQ(result.rows[3].id, U"431024199506070245");
-    EXPECT_EQ(result.rows[3].name, U"王喆");
 }
 
 std::string rowsOfCount(std::size_t count)
