@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
         {"list.csv: the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 and 成绩"}},
     Rejection{"neither_utf8_nor_gb18030", kHeader + kRowA + "\xFF,\n",
         {"list.csv:3: the text is neither UTF-8 nor GB18030 here"}},
+    // A six-byte form of the first UTF-8 (a code point beyond U+10FFFF) in a
+    // name: once let through, it ended the list compiler with an exception.
+    Rejection{"utf8_beyond_unicode", kHeader + "20200100101,张\xFD\xB7\xA1\x8D\xB0\xA8,431021199001010010,80.8\n",
+        {"list.csv:2: the text is neither UTF-8 nor GB18030 here"}},
     Rejection{"bom_but_not_utf8", "\xEF\xBB\xBF" + kHeader + "\xD5\xC5\xCE\xB0\n",
         {"list.csv:2: the file starts with a UTF-8 byte-order mark but is not UTF-8 here"}},
     Rejection{"utf16", std::string("\xFF\xFE\x00\x00", 4),

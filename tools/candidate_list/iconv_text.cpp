@@ -65,12 +65,21 @@ private:
 std::string convertToUtf8(std::string_view bytes, const char *charset,
                           std::optional<DecodeFailure> &failure)
 {
-    Converter converter("UTF-8", charset);
-    std::string out;
+    // Through code points, not straight to UTF-8: glibc copies UTF-8 to UTF-8
+    // without refusing the old five- and six-byte forms beyond U+10FFFF,
+    // which every later step would then choke on.
+    Converter decoder(kCodePoints, charset);
+    std::string codePoints;
     std::size_t consumed = 0;
     failure.reset();
-    if (!converter.convert(bytes, out, consumed))
+    if (!decoder.convert(bytes, codePoints, consumed)) {
         failure = DecodeFailure{consumed};
+        return {};
+    }
+    static thread_local Converter encoder("UTF-8", kCodePoints);
+    std::string out;
+    if (!encoder.convert(codePoints, out, consumed))
+        throw std::logic_error("decoded code points do not encode as UTF-8");
     return out;
 }
 
