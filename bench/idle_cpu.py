@@ -11,8 +11,7 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 from desktop import Desktop, wait_for  # noqa: E402
 from query_window import CAPTION, HELP, PANEL  # noqa: E402
 TICKS = os.sysconf("SC_CLK_TCK")

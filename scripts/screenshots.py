@@ -12,8 +12,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "desktop"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 from desktop import Desktop, wait_for  # noqa: E402
 from query_window import CAPTION, CONFIRM, HELP, PANEL, TICKET_BOX  # noqa: E402
 

@@ -13,7 +13,7 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
                      find_accessible, states, text_of, wait_for)
 from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402

@@ -1,4 +1,4 @@
-"""A real X desktop for tests: Xvfb, a session bus with the accessibility
+"""A real X desktop for tests, benchmarks and scripts: Xvfb, a session bus with the accessibility
 bus, and openbox, started by the test itself and stopped after it. Also the
 small X and AT-SPI helpers the desktop tests share.
 
