@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include "toolkit/program.h"
+#include "toolkit/qt/testing.h"
 #include "toolkit/testing.h"
 
 #include <QtCore/QTimer>
@@ -56,14 +57,11 @@ public:
         app::Form1->setVisible(true);
     }
 
-    static QTimer *timer()
-    {
-        return app::Form1->qwidget()->findChild<QTimer *>(QStringLiteral("Timer1"));
-    }
+    static QTimer *timer() { return toolkit::testing::timerOf(app::Form1->Timer1); }
 
     static QWidget *widget(const QString &name)
     {
-        return app::Form1->qwidget()->findChild<QWidget *>(name);
+        return toolkit::testing::widgetOf(app::Form1.get())->findChild<QWidget *>(name);
     }
 
     // Closes what a failed test left open first, then checks that nothing is.

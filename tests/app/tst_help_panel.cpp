@@ -49,7 +49,7 @@ private slots:
 
     void panelIsAsDesigned()
     {
-        QWidget *w = Form2->qwidget();
+        QWidget *w = toolkit::testing::widgetOf(Form2.get());
         QCOMPARE(w->windowTitle(), QStringLiteral("软件使用说明"));
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags & Qt::FramelessWindowHint);
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(Form2->width(), panel.width);
         QCOMPARE(Form2->height(), panel.height);
         // The window itself stands on the nearest pixels.
-        QCOMPARE(Form2->qwidget()->geometry(),
+        QCOMPARE(toolkit::testing::widgetOf(Form2.get())->geometry(),
                  QRect(toolkit::pixelsFromTwips(panel.left), toolkit::pixelsFromTwips(panel.top),
                        toolkit::pixelsFromTwips(panel.width),
                        toolkit::pixelsFromTwips(panel.height)));
@@ -174,7 +174,7 @@ private slots:
     {
         Form1->Timer1_Timer();
         clickHelp();
-        Form2->qwidget()->move(10, 10);
+        toolkit::testing::widgetOf(Form2.get())->move(10, 10);
         Form1->Timer1_Timer();
         verifyDocked();
     }
@@ -182,7 +182,7 @@ private slots:
     void aPanelClosedFromOutsideIsLoadedAgainHidden()
     {
         clickHelp();
-        QVERIFY(Form2->qwidget()->close());
+        QVERIFY(toolkit::testing::widgetOf(Form2.get())->close());
         QVERIFY(!Form2.isLoaded());
         Form1->Timer1_Timer();
         QVERIFY(Form2.isLoaded());
@@ -192,7 +192,7 @@ private slots:
 
     void helpClicksChangeNothingInTheQueryWindow()
     {
-        QTest::keyClicks(Form1->Text1(0).qwidget(), QStringLiteral("4301"));
+        QTest::keyClicks(toolkit::testing::widgetOf(Form1->Text1(0)), QStringLiteral("4301"));
         const QList<bool> before = {Form1->Command3.isVisible(), Form1->Command1.isVisible(),
                                     Form1->Text1(2).isVisible(), Form1->Label3.isVisible()};
         clickHelp();

@@ -51,7 +51,7 @@ template <class Pred> int firstRow(const builtin::Texts &column, Pred pred)
 
 QLineEdit *box(int index)
 {
-    return static_cast<QLineEdit *>(Form1->Text1(index).qwidget());
+    return static_cast<QLineEdit *>(toolkit::testing::widgetOf(Form1->Text1(index)));
 }
 
 QPushButton *button(const QString &name)
@@ -117,7 +117,7 @@ private slots:
 
     void windowIsAsDesigned()
     {
-        QWidget *w = Form1->qwidget();
+        QWidget *w = toolkit::testing::widgetOf(Form1.get());
         QCOMPARE(w->windowTitle(),
                  QStringLiteral("2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"));
         QCOMPARE(w->size(), QSize(606, 335));
@@ -224,11 +224,12 @@ private slots:
         QCOMPARE(Form1->left(), 9810.0f);
         QCOMPARE(Form1->top(), 5347.5f);
         // The half twip lands on the nearest pixel.
-        QCOMPARE(Form1->qwidget()->geometry().topLeft(), QPoint(654 + 3, 357 + 29));
+        QCOMPARE(toolkit::testing::widgetOf(Form1.get())->geometry().topLeft(),
+                 QPoint(654 + 3, 357 + 29));
         verifyState(State::Entry);
         for (int i = 0; i < 4; ++i)
             QVERIFY(box(i)->text().isEmpty());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->qwidget()));
+        QVERIFY(QTest::qWaitForWindowActive(toolkit::testing::widgetOf(Form1.get())));
         QCOMPARE(QApplication::focusWidget(), box(0));
     }
 
@@ -268,7 +269,7 @@ private slots:
     {
         QFETCH(bool, result);
         QFETCH(QStringList, order);
-        QVERIFY(QTest::qWaitForWindowActive(Form1->qwidget()));
+        QVERIFY(QTest::qWaitForWindowActive(toolkit::testing::widgetOf(Form1.get())));
         if (result) {
             const Candidate c{1};
             typeIn(c.id(), c.ticket());
@@ -478,7 +479,7 @@ private slots:
         if (byExit)
             QTest::mouseClick(button(QStringLiteral("Command2")), Qt::LeftButton);
         else
-            QVERIFY(Form1->qwidget()->close());
+            QVERIFY(toolkit::testing::widgetOf(Form1.get())->close());
         QVERIFY(toolkit::hasEnded());
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));

@@ -3,6 +3,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/program.h"
+#include "toolkit/qt/testing.h"
 #include "toolkit/testing.h"
 #include "toolkit/twips.h"
 #include "toolkit/window.h"
@@ -119,14 +120,14 @@ private slots:
         QCOMPARE(w.height(), 5505.0f);
         w.setLeft(3000);
         w.setTop(2000);
-        QCOMPARE(w.qwidget()->geometry(), QRect(203, 162, 606, 335));
+        QCOMPARE(toolkit::testing::widgetOf(w)->geometry(), QRect(203, 162, 606, 335));
         w.setVisible(true);
-        QVERIFY(QTest::qWaitForWindowExposed(w.qwidget()));
+        QVERIFY(QTest::qWaitForWindowExposed(toolkit::testing::widgetOf(w)));
         QCOMPARE(w.left(), 3000.0f);
         QCOMPARE(w.top(), 2000.0f);
         QCOMPARE(w.width(), 9180.0f);
         w.setWidth(9195);
-        QCOMPARE(w.qwidget()->width(), 607);
+        QCOMPARE(toolkit::testing::widgetOf(w)->width(), 607);
         QCOMPARE(w.width(), 9195.0f);
     }
 
@@ -144,7 +145,7 @@ private slots:
     void windowClosedFromOutsideIsLoadedAgainOnNextUse()
     {
         probe->setVisible(true);
-        probe->qwidget()->close();
+        toolkit::testing::widgetOf(probe.get())->close();
         QVERIFY(!probe.isLoaded());
         QCOMPARE(probe->loads, 1);
         QVERIFY(!probe->isVisible());
@@ -162,7 +163,7 @@ private slots:
         static constexpr ControlDesign designs[] = {{.name = u"A(0)"}, {.name = u"A(1)"}};
         ControlArray<Label> array(probe.get(), designs);
         QCOMPARE(array.size(), 2);
-        QCOMPARE(array(1).qwidget()->objectName(), QStringLiteral("A(1)"));
+        QCOMPARE(toolkit::testing::widgetOf(array(1))->objectName(), QStringLiteral("A(1)"));
         QVERIFY_THROWS_EXCEPTION(IndexOutOfRange, array(2));
         QVERIFY_THROWS_EXCEPTION(IndexOutOfRange, array(-1));
     }
@@ -176,7 +177,7 @@ private slots:
         end();
         QVERIFY(hasEnded());
         QVERIFY(!probe->isVisible());
-        static_cast<QAbstractButton *>(button.qwidget())->click();
+        static_cast<QAbstractButton *>(toolkit::testing::widgetOf(button))->click();
         QCOMPARE(clicks, 0);
     }
 
@@ -203,7 +204,7 @@ private slots:
                                       static_cast<std::size_t>(face.size()));
         Label label(probe.get(),
                     {.name = u"L", .caption = u"成绩", .font = Font{faceText, points}});
-        const QFontInfo info(label.qwidget()->font());
+        const QFontInfo info(toolkit::testing::widgetOf(label)->font());
         QCOMPARE(info.family(), family);
         QCOMPARE(info.pixelSize(), pixelSize);
     }

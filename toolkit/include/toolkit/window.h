@@ -17,8 +17,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 namespace toolkit {
 
 namespace detail {
@@ -51,19 +49,18 @@ public:
     void onLoad(std::function<void()> handler);
     void onUnload(std::function<void(std::int16_t &cancel)> handler);
 
-    QWidget *qwidget() const;
+    // The backend's own state of the window; opaque above the toolkit.
+    struct Native;
+    Native &native() const { return *d; }
 
 private:
-    friend class Control;
     friend class detail::WindowRefBase;
 
-    void addControl(QWidget *widget, const ControlDesign &design);
     void load();
     // Called once the window has closed and is to be unloaded.
     void onClosed(std::function<void()> handler);
 
-    struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Native> d;
 };
 
 } // namespace toolkit

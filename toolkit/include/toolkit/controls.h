@@ -1,8 +1,9 @@
 #pragma once
 
 // The controls a window is built of: text boxes, labels, push buttons, a
-// periodic timer, and control arrays of them. Each wraps one Qt object that
-// its window owns; the wrapper only forwards, so it may go before the widget.
+// periodic timer, and control arrays of them. Each is a native control that
+// its window owns; the wrapper only forwards, so it may go before the
+// control does.
 
 #include "design.h"
 
@@ -14,11 +15,6 @@
 #include <string_view>
 #include <vector>
 
-class QLineEdit;
-class QObject;
-class QTimer;
-class QWidget;
-
 namespace toolkit {
 
 class Window;
@@ -28,20 +24,23 @@ public:
     Control(const Control &) = delete;
     Control &operator=(const Control &) = delete;
 
-    // A hidden control is not drawn and takes no focus, click or key.
+    // A hidden control is not drawn and takes no focus, click or key, from
+    // the user or from an assistive client.
     bool isVisible() const;
     void setVisible(bool visible);
     bool isEnabled() const;
     void setEnabled(bool enabled);
 
-    QWidget *qwidget() const { return m_widget; }
+    // The backend's own state of the control; opaque above the toolkit.
+    struct Native;
+    Native &native() const { return *m_native; }
 
 protected:
-    Control(Window &parent, QWidget *widget, const ControlDesign &design);
-    ~Control() = default;
+    explicit Control(std::unique_ptr<Native> native);
+    ~Control();
 
 private:
-    QWidget *m_widget;
+    std::unique_ptr<Native> m_native;
 };
 
 // A one-line box, left-aligned, with no length limit: whatever is typed or
@@ -52,9 +51,6 @@ public:
 
     std::u16string text() const;
     void setText(std::u16string_view text);
-
-private:
-    QLineEdit *lineEdit() const;
 };
 
 // Left-aligned, opaque, not sized to its text: a caption wider than the
@@ -69,13 +65,8 @@ public:
 class Button : public Control {
 public:
     Button(Window &parent, const ControlDesign &design);
-    ~Button();
 
     void onClick(std::function<void()> handler);
-
-private:
-    std::function<void()> m_click;
-    std::unique_ptr<QObject> m_receiver; // its going cuts the connection
 };
 
 // Ticks every interval, through the event loop, while its window is loaded.
@@ -88,10 +79,11 @@ public:
 
     void onTick(std::function<void()> handler);
 
+    struct Native;
+    Native &native() const { return *m_native; }
+
 private:
-    QTimer *m_timer;
-    std::function<void()> m_tick;
-    std::unique_ptr<QObject> m_receiver;
+    std::unique_ptr<Native> m_native;
 };
 
 class IndexOutOfRange : public std::out_of_range {

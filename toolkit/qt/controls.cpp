@@ -1,7 +1,8 @@
-#include "controls.h"
-
 #include "internal.h"
-#include "window.h"
+#include "toolkit/qt/testing.h"
+
+#include "toolkit/controls.h"
+#include "toolkit/window.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPalette>
@@ -16,11 +17,6 @@
 namespace toolkit {
 
 namespace {
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // QPushButton draws its caption on one line and lets it run past the edges;
 // a narrow button here wraps it instead, down to a character a line.
@@ -47,40 +43,56 @@ protected:
     }
 };
 
+// Each control is made in its parent window and given its design there.
+template <class W>
+std::unique_ptr<Control::Native> made(Window &parent, const ControlDesign &design)
+{
+    auto native = std::make_unique<Control::Native>();
+    native->widget = new W(detail::widgetOf(parent));
+    detail::addControl(parent, native->widget, design);
+    return native;
+}
+
+QLineEdit *lineEdit(const Control::Native &native)
+{
+    return static_cast<QLineEdit *>(native.widget);
+}
+
 } // namespace
 
-Control::Control(Window &parent, QWidget *widget, const ControlDesign &design)
-    : m_widget(widget)
+Control::Control(std::unique_ptr<Native> native)
+    : m_native(std::move(native))
 {
-    parent.addControl(widget, design);
 }
+
+Control::~Control() = default;
 
 bool Control::isVisible() const
 {
-    return !m_widget->isHidden();
+    return !m_native->widget->isHidden();
 }
 
 void Control::setVisible(bool visible)
 {
-    m_widget->setVisible(visible);
-    detail::trace(m_widget, u"Visible", boolText(visible));
+    m_native->widget->setVisible(visible);
+    detail::trace(m_native->widget, u"Visible", visible);
 }
 
 bool Control::isEnabled() const
 {
-    return m_widget->isEnabled();
+    return m_native->widget->isEnabled();
 }
 
 void Control::setEnabled(bool enabled)
 {
-    m_widget->setEnabled(enabled);
-    detail::trace(m_widget, u"Enabled", boolText(enabled));
+    m_native->widget->setEnabled(enabled);
+    detail::trace(m_native->widget, u"Enabled", enabled);
 }
 
 TextBox::TextBox(Window &parent, const ControlDesign &design)
-    : Control(parent, new QLineEdit(parent.qwidget()), design)
+    : Control(made<QLineEdit>(parent, design))
 {
-    QLineEdit *box = lineEdit();
+    QLineEdit *box = lineEdit(native());
     // QLineEdit cuts text at 32767 characters by default.
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -89,25 +101,19 @@ TextBox::TextBox(Window &parent, const ControlDesign &design)
 
 std::u16string TextBox::text() const
 {
-    return detail::toU16(lineEdit()->text());
+    return detail::toU16(lineEdit(native())->text());
 }
 
 void TextBox::setText(std::u16string_view text)
 {
-    lineEdit()->setText(detail::toQString(text));
-    if (detail::tracing())
-        detail::trace(qwidget(), u"Text", detail::toQString(text));
-}
-
-QLineEdit *TextBox::lineEdit() const
-{
-    return static_cast<QLineEdit *>(qwidget());
+    lineEdit(native())->setText(detail::toQString(text));
+    detail::trace(native().widget, u"Text", text);
 }
 
 Label::Label(Window &parent, const ControlDesign &design)
-    : Control(parent, new QLabel(parent.qwidget()), design)
+    : Control(made<QLabel>(parent, design))
 {
-    auto *label = static_cast<QLabel *>(qwidget());
+    auto *label = static_cast<QLabel *>(native().widget);
     label->setTextFormat(Qt::PlainText);
     label->setText(detail::toQString(design.caption));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -122,42 +128,68 @@ Label::Label(Window &parent, const ControlDesign &design)
 }
 
 Button::Button(Window &parent, const ControlDesign &design)
-    : Control(parent, new WrappingButton(parent.qwidget()), design),
-      m_receiver(std::make_unique<QObject>())
+    : Control(made<WrappingButton>(parent, design))
 {
-    auto *button = static_cast<QPushButton *>(qwidget());
+    Native &n = native();
+    auto *button = static_cast<QPushButton *>(n.widget);
     button->setText(detail::toQString(design.caption));
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, m_receiver.get(),
-                     [this] { detail::dispatch(m_click); });
+    n.receiver = std::make_unique<QObject>();
+    QObject::connect(button, &QPushButton::clicked, n.receiver.get(),
+                     [&n] { detail::dispatch(n.click); });
 }
-
-Button::~Button() = default;
 
 void Button::onClick(std::function<void()> handler)
 {
-    m_click = std::move(handler);
+    native().click = std::move(handler);
 }
 
+struct Timer::Native {
+    QTimer *timer = nullptr; // owned by the window
+    std::function<void()> tick;
+    std::unique_ptr<QObject> receiver;
+};
+
 Timer::Timer(Window &parent, std::u16string_view name, int intervalMs)
-    : m_timer(new QTimer(parent.qwidget())),
-      m_receiver(std::make_unique<QObject>())
+    : m_native(std::make_unique<Native>())
 {
-    m_timer->setObjectName(detail::toQString(name));
-    m_timer->setInterval(intervalMs);
-    QObject::connect(m_timer, &QTimer::timeout, m_receiver.get(),
-                     [this] { detail::dispatch(m_tick); });
-    m_timer->start();
+    Native &n = *m_native;
+    n.timer = new QTimer(detail::widgetOf(parent));
+    n.timer->setObjectName(detail::toQString(name));
+    n.timer->setInterval(intervalMs);
+    n.receiver = std::make_unique<QObject>();
+    QObject::connect(n.timer, &QTimer::timeout, n.receiver.get(),
+                     [&n] { detail::dispatch(n.tick); });
+    n.timer->start();
 }
 
 Timer::~Timer()
 {
-    m_timer->stop();
+    m_native->timer->stop();
 }
 
 void Timer::onTick(std::function<void()> handler)
 {
-    m_tick = std::move(handler);
+    m_native->tick = std::move(handler);
 }
+
+namespace testing {
+
+QWidget *widgetOf(const Window &window)
+{
+    return detail::widgetOf(window);
+}
+
+QWidget *widgetOf(const Control &control)
+{
+    return control.native().widget;
+}
+
+QTimer *timerOf(const Timer &timer)
+{
+    return timer.native().timer;
+}
+
+} // namespace testing
 
 } // namespace toolkit

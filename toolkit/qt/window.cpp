@@ -1,6 +1,6 @@
-#include "window.h"
-
 #include "internal.h"
+
+#include "toolkit/window.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
@@ -96,7 +96,7 @@ struct TabStop {
 
 } // namespace
 
-struct Window::Private {
+struct Window::Native {
     BorderStyle border = BorderStyle::FixedSingle;
     bool showInTaskbar = true;
     bool shownOnce = false;
@@ -159,7 +159,7 @@ struct Window::Private {
         edge = Remembered{value, pixelsFromTwips(value)};
         (rect.*place)(edge->pixel);
         setOuter(rect);
-        detail::trace(widget, property, QString::number(value));
+        detail::trace(widget.data(), property, value);
     }
 
     void applyTabOrder()
@@ -182,7 +182,7 @@ struct Window::Private {
 };
 
 Window::Window(const WindowDesign &design)
-    : d(std::make_unique<Private>())
+    : d(std::make_unique<Native>())
 {
     static const bool accessible = (QAccessible::installFactory(windowAccessible), true);
     Q_UNUSED(accessible);
@@ -291,8 +291,7 @@ bool Window::isVisible() const
 
 void Window::setVisible(bool visible)
 {
-    detail::trace(d->widget, u"Visible",
-                  visible ? QStringLiteral("true") : QStringLiteral("false"));
+    detail::trace(d->widget.data(), u"Visible", visible);
     if (visible == d->widget->isVisible())
         return;
     if (!visible) {
@@ -321,23 +320,28 @@ void Window::onUnload(std::function<void(std::int16_t &)> handler)
     d->widget->unload = std::move(handler);
 }
 
-QWidget *Window::qwidget() const
+namespace detail {
+
+QWidget *widgetOf(const Window &window)
 {
-    return d->widget;
+    return window.native().widget;
 }
 
-void Window::addControl(QWidget *widget, const ControlDesign &design)
+void addControl(Window &parent, QWidget *widget, const ControlDesign &design)
 {
-    widget->setObjectName(detail::toQString(design.name));
+    Window::Native &d = parent.native();
+    widget->setObjectName(toQString(design.name));
     widget->setGeometry(pixelsFromTwips(design.place.left), pixelsFromTwips(design.place.top),
                         pixelsFromTwips(design.place.width), pixelsFromTwips(design.place.height));
-    if (const std::optional<Font> font = design.font ? design.font : d->font)
-        widget->setFont(detail::qtFont(*font));
+    if (const std::optional<Font> font = design.font ? design.font : d.font)
+        widget->setFont(qtFont(*font));
     if (!design.accessibleName.empty())
-        widget->setAccessibleName(detail::toQString(design.accessibleName));
+        widget->setAccessibleName(toQString(design.accessibleName));
     if (widget->focusPolicy() & Qt::TabFocus)
-        d->tabStops.push_back({design.tabIndex, widget});
+        d.tabStops.push_back({design.tabIndex, widget});
 }
+
+} // namespace detail
 
 void Window::load()
 {

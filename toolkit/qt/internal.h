@@ -1,0 +1,66 @@
+#pragma once
+
+// Shared by the Qt backend's own sources; not part of what the program uses.
+
+#include "backend.h"
+
+#include "toolkit/controls.h"
+#include "toolkit/design.h"
+#include "toolkit/window.h"
+
+#include <QtCore/QMargins>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtGui/QFont>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace toolkit::detail {
+
+inline QString toQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string toU16(const QString &text)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+QFont qtFont(const Font &font);
+
+// Reports a change of the object to the test's trace sink, if there is one.
+template <class Value>
+void trace(const QObject *object, std::u16string_view property, const Value &value)
+{
+    if (tracing())
+        trace(std::u16string_view(toU16(object->objectName())), property, value);
+}
+
+// Gives a control its place, font, name and tab stop in its window.
+void addControl(Window &parent, QWidget *widget, const ControlDesign &design);
+QWidget *widgetOf(const Window &window);
+
+// X11 window-manager requests; each does nothing, or answers nothing, elsewhere.
+std::optional<QMargins> requestFrameExtents(QWidget *window);
+void setSkipTaskbar(QWidget *window);
+
+} // namespace toolkit::detail
+
+namespace toolkit {
+
+struct Control::Native {
+    QWidget *widget = nullptr; // owned by the window
+    std::function<void()> click;
+    std::unique_ptr<QObject> receiver; // its going cuts the connection
+};
+
+} // namespace toolkit

@@ -1,0 +1,87 @@
+#include "internal.h"
+
+#include "toolkit/program.h"
+#include "toolkit/window.h"
+#include "toolkit/window_ref.h"
+
+#include <QtCore/QObject>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QWidget>
+
+namespace toolkit {
+
+namespace {
+
+// A message box does not inherit a window's font; without this it would
+// draw the prompt in whatever default face lacks the Han glyphs.
+constexpr Font kMessageFont{u"宋体", 12.0f};
+
+} // namespace
+
+namespace detail {
+
+void showMessageBox(std::u16string_view title, std::u16string_view prompt)
+{
+    QMessageBox box(QMessageBox::NoIcon, toQString(title), toQString(prompt), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    const QFont font = qtFont(kMessageFont);
+    box.setFont(font);
+    // Qt's own button says "OK" unless its Chinese translation is loaded.
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("确定"));
+    ok->setFont(font);
+    box.exec();
+}
+
+void destroyUnloadedWindows()
+{
+    // Unloaded windows delete their widgets later; outside the event loop
+    // "later" has to be asked for.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace detail
+
+Twips screenWidth()
+{
+    return twipsFromPixels(QGuiApplication::primaryScreen()->geometry().width());
+}
+
+Twips screenHeight()
+{
+    return twipsFromPixels(QGuiApplication::primaryScreen()->geometry().height());
+}
+
+void end()
+{
+    detail::ProgramState &state = detail::programState();
+    state.ended = true;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    // Outside start()'s loop (in a test) there is nothing to leave, and
+    // exit() would make every later event loop return at once.
+    if (state.running)
+        QCoreApplication::exit(0);
+}
+
+int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow)
+{
+    QApplication application(argc, argv);
+    // Only end() ends the program, not the last window going away.
+    QApplication::setQuitOnLastWindowClosed(false);
+    detail::ProgramState &state = detail::programState();
+    state.title = title;
+
+    startupWindow.window().setVisible(true);
+    state.running = true;
+    const int status = hasEnded() ? 0 : QApplication::exec();
+    state.running = false;
+    // Windows are widgets, and widgets must go before the application does.
+    detail::unloadAllWindows();
+    return status;
+}
+
+} // namespace toolkit
