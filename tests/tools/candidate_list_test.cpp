@@ -9,6 +9,9 @@ namespace {
 using candidate_list::read;
 
 const std::string kHeader = "准考证号,姓名,身份证号,成绩\n";
+// The same header as a Chinese Windows desktop saves it, in GB18030.
+const std::string kGb18030Header = "\xD7\xBC\xBF\xBC\xD6\xA4\xBA\xC5,\xD0\xD5\xC3\xFB,"
+                                   "\xC9\xED\xB7\xDD\xD6\xA4\xBA\xC5,\xB3\xC9\xBC\xA8\r\n";
 const std::string kRowA = "20200100101,张伟,431021199001010010,80.8\n";
 const std::string kRowB = "20200100102,李秀英,43102119920315002X,0(缺考)\n";
 const std::string kRowC = "20200100103,欧阳思琪,431022198811200133,74(退役士兵加10分)\n";
@@ -63,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
         {"list.csv:2: 姓名 \"欧阳思琪琪\" is not 2 to 4 Han characters"}},
     Rejection{"name_latin", kHeader + "20200100101,Li,431021199001010010,80.8\n",
         {"list.csv:2: 姓名 \"Li\" is not 2 to 4 Han characters"}},
+    // Han characters all, but the windows are drawn for GBK: extension A,
+    // extension B (a surrogate pair in the table) and a unified ideograph
+    // added after GBK, each of which GB18030 and UTF-8 can carry.
+    Rejection{"name_extension_a", kHeader + kRowA + "20200100102,李\u4DB5,43102119920315002X,0(缺考)\n",
+        {"list.csv:3: 姓名 \"李\u4DB5\" has U+4DB5, which is outside GBK; the windows show only GBK characters"}},
+    Rejection{"name_extension_b", kHeader + "20200100101,张\U00020BB7伟,431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"张\U00020BB7伟\" has U+20BB7, which is outside GBK; the windows show only GBK characters"}},
+    Rejection{"name_late_unified_ideograph_in_gb18030", kGb18030Header + "20200100101,\xD5\xC5\x82\x35\x8F\x33,431021199001010010,80.8\r\n",
+        {"list.csv:2: 姓名 \"张\u9FA6\" has U+9FA6, which is outside GBK; the windows show only GBK characters"}},
     Rejection{"name_with_space", kHeader + "20200100101,张 伟,431021199001010010,80.8\n",
         {"list.csv:2: 姓名 \"张 伟\" contains a space"}},
     Rejection{"name_with_ideographic_space", kHeader + "20200100101,张\u3000伟,431021199001010010,80.8\n",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <csv.h>
 #include <optional>
 #include <unordered_map>
@@ -174,11 +175,26 @@ std::optional<std::string> idRule(std::u32string_view v)
     return std::nullopt;
 }
 
+std::string codePoint(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+// The windows are drawn with fonts for the GBK character set, so a name
+// beyond it would show as an empty box; GB18030 and UTF-8 carry such names.
 std::optional<std::string> nameRule(std::u32string_view v)
 {
-    if (v.size() >= 2 && v.size() <= 4 && std::all_of(v.begin(), v.end(), isHan))
+    if (v.size() < 2 || v.size() > 4 || !std::all_of(v.begin(), v.end(), isHan))
+        return " is not 2 to 4 Han characters";
+    const auto outside = std::find_if(v.begin(), v.end(), [](char32_t c) {
+        return !encodable(std::u32string_view(&c, 1), "GBK");
+    });
+    if (outside == v.end())
         return std::nullopt;
-    return " is not 2 to 4 Han characters";
+    return " has " + codePoint(*outside) +
+           ", which is outside GBK; the windows show only GBK characters";
 }
 
 std::optional<std::string> scoreRule(std::u32string_view v)
