@@ -14,6 +14,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <iconv.h>
 
 using namespace app;
@@ -32,15 +33,25 @@ const QStringList kResultOnly = {QStringLiteral("Text1(2)"), QStringLiteral("Tex
                                  QStringLiteral("Label3"),   QStringLiteral("Label4"),
                                  QStringLiteral("Command1"), QStringLiteral("Command2")};
 
+// A row of the built-in list, 1-based. An office's list may be short, so a
+// row past its end stands for its last row.
 struct Candidate {
-    int row; // 1-based
-    QString id() const { return q(builtin::ids[static_cast<std::size_t>(row - 1)]); }
-    QString ticket() const { return q(builtin::tickets[static_cast<std::size_t>(row - 1)]); }
-    QString name() const { return q(builtin::names[static_cast<std::size_t>(row - 1)]); }
-    QString score() const { return q(builtin::scores[static_cast<std::size_t>(row - 1)]); }
+    explicit Candidate(int wanted)
+        : row(std::min(wanted, int{candidates::RecordCount}))
+    {
+    }
+    int row;
+    QString id() const { return q(builtin::ids.at(index())); }
+    QString ticket() const { return q(builtin::tickets.at(index())); }
+    QString name() const { return q(builtin::names.at(index())); }
+    QString score() const { return q(builtin::scores.at(index())); }
+
+private:
+    std::size_t index() const { return static_cast<std::size_t>(row - 1); }
 };
 
-// The first row whose column text satisfies the test.
+// The first row whose column text satisfies the test, or 0 when the list has
+// none.
 template <class Pred> int firstRow(const builtin::Texts &column, Pred pred)
 {
     for (std::size_t i = 0; i < column.size(); ++i)
@@ -302,7 +313,8 @@ private slots:
     void matchShowsNameAndScoreInDisabledBoxes()
     {
         QFETCH(int, row);
-        QVERIFY(row >= 1);
+        if (row == 0)
+            QSKIP("the built-in list has no such row");
         const Candidate c{row};
         typeIn(c.id(), c.ticket());
         clickConfirm();
@@ -364,7 +376,6 @@ private slots:
         QTest::addColumn<QString>("ticket");
         const Candidate a{1}, b{2};
         const int xRow = firstRow(builtin::ids, [](const QString &t) { return t.endsWith(u'X'); });
-        const Candidate x{xRow};
         auto fullWidth = [](QString s) {
             for (QChar &ch : s)
                 if (ch.isDigit())
@@ -374,10 +385,15 @@ private slots:
         QTest::newRow("both empty") << QString() << QString();
         QTest::newRow("ID empty") << QString() << a.ticket();
         QTest::newRow("ticket empty") << a.id() << QString();
-        QTest::newRow("another candidate's ticket") << a.id() << b.ticket();
-        QTest::newRow("another candidate's ID") << b.id() << a.ticket();
+        if (b.row != a.row) {
+            QTest::newRow("another candidate's ticket") << a.id() << b.ticket();
+            QTest::newRow("another candidate's ID") << b.id() << a.ticket();
+        }
         QTest::newRow("swapped") << a.ticket() << a.id();
-        QTest::newRow("lower-case x") << x.id().toLower() << x.ticket();
+        if (xRow != 0) {
+            const Candidate x{xRow};
+            QTest::newRow("lower-case x") << x.id().toLower() << x.ticket();
+        }
         QTest::newRow("leading space") << u' ' + a.id() << a.ticket();
         QTest::newRow("trailing space") << a.id() << a.ticket() + u' ';
         QTest::newRow("full-width digits") << fullWidth(a.id()) << fullWidth(a.ticket());
@@ -434,7 +450,7 @@ private slots:
 
     void continueEmptiesEverythingAndASecondQueryShowsTheNewResult()
     {
-        const Candidate first{5}, second{2455};
+        const Candidate first{5}, second{candidates::RecordCount};
         typeIn(first.id(), first.ticket());
         clickConfirm();
         QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
