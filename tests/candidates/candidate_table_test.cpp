@@ -138,7 +138,8 @@ template <typename F> auto edited(F f, std::function<void(std::u16string &)> edi
     };
 }
 
-// The first row whose ID number ends in X, for the case-folding case.
+// The first row whose ID number ends in X, for the case-folding case; an
+// office's list may have none, and then the case looks up empty texts.
 RowPosition rowWithX()
 {
     for (RowPosition r = 1; r <= RecordCount; ++r)
@@ -155,7 +156,8 @@ TEST_P(ChaxunCase, FindsOnlyTheExactPair)
     EXPECT_EQ(candidates::chaxun(table(), c.id(table()), c.ticket(table())), c.expected);
 }
 
-const RowPosition kMiddle = RecordCount / 2;
+// A middle row, row 1 itself in a list of one.
+const RowPosition kMiddle = (RecordCount + 1) / 2;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, ChaxunCase, testing::Values(
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ChaxunCase, testing::Values(
     Lookup{"ticket_of_another_row", idOf(1), ticketOf(2), kMiss},
     Lookup{"id_of_another_row", idOf(2), ticketOf(1), kMiss},
     Lookup{"numbers_swapped", ticketOf(1), idOf(1), kMiss},
-    Lookup{"lower_case_x", edited(idOf(rowWithX()), [](auto &s) { s.back() = u'x'; }),
+    Lookup{"lower_case_x", edited(idOf(rowWithX()), [](auto &s) { if (!s.empty()) s.back() = u'x'; }),
            ticketOf(rowWithX()), kMiss},
     Lookup{"leading_space", edited(idOf(1), [](auto &s) { s.insert(0, u" "); }), ticketOf(1), kMiss},
     Lookup{"trailing_space", idOf(1), edited(ticketOf(1), [](auto &s) { s += u' '; }), kMiss},

@@ -4,10 +4,13 @@ frames: where the windows appear, typing and clicking as a user does, what a
 screen reader reads, the help panel's window-manager properties and docking,
 and how the program ends.
 
-Usage: desktop_test.py PROGRAM CANDIDATE_LIST
+Usage: desktop_test.py PROGRAM CANDIDATE_LIST CONTACT_TELEPHONE
+
+CANDIDATE_LIST and CONTACT_TELEPHONE are the ones the program was built with.
 """
 
 import csv
+import io
 import os
 import sys
 import time
@@ -19,7 +22,7 @@ from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
 from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402
                           PROMPT, TICKET_BOX, TITLE)
 
-PROGRAM = CANDIDATES = None
+PROGRAM = CANDIDATES = TELEPHONE = None
 desktop = None
 
 
@@ -33,9 +36,17 @@ def tearDownModule():
 
 
 def candidate(row):
-    with open(CANDIDATES, encoding="utf-8-sig", newline="") as f:
-        rows = list(csv.DictReader(f))
-    r = rows[row - 1]
+    """Row `row` of the built-in list, from 1; -1 is the last row. An office's
+    list may be short, so a row past its end stands for its last row."""
+    with open(CANDIDATES, "rb") as f:
+        data = f.read()
+    # The list compiler reads UTF-8 first and GB18030 otherwise.
+    try:
+        text = data.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        text = data.decode("gb18030")
+    rows = list(csv.DictReader(io.StringIO(text, newline="")))
+    r = rows[row - 1 if 0 < row <= len(rows) else -1]
     return r["身份证号"], r["准考证号"], r["姓名"], r["成绩"]
 
 
@@ -93,7 +104,7 @@ class QueryWindowOnDesktop(ProgramFixture):
         self.assertEqual(controls, expected)
 
     def test_a_match_shows_name_and_score_for_a_screen_reader(self):
-        id_number, ticket, name, score = candidate(2455)
+        id_number, ticket, name, score = candidate(-1)
         self.query(id_number, ticket)
         wait_for(lambda: text_of(self.box("姓名")) == name, what="the name")
         self.assertEqual(text_of(self.box("成绩")), score)
@@ -180,7 +191,7 @@ class HelpPanelOnDesktop(ProgramFixture):
         help_text = [a.name for a in descendants(self.app)
                      if a.getRoleName() == "label" and a.name.startswith("软件使用说明：")]
         self.assertEqual(len(help_text), 1)
-        self.assertTrue(help_text[0].endswith("。"))
+        self.assertTrue(help_text[0].endswith(f"如有疑问请致电{TELEPHONE}。"), help_text[0])
         desktop.click(self.window, *HELP)
         wait_for(lambda: desktop.map_state(panel) != "IsViewable", what="the panel to hide")
 
@@ -193,7 +204,8 @@ class HelpPanelOnDesktop(ProgramFixture):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     PROGRAM, CANDIDATES = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    TELEPHONE = sys.argv[3]
     unittest.main(argv=sys.argv[:1], verbosity=2)

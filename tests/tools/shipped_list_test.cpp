@@ -1,5 +1,7 @@
 // The shipped list is a synthetic stand-in for the exam office's; it must have
-// the exact shape of the real one, since layout and tests are built on it.
+// the exact shape of the real one, since the layout is built on it. Read by
+// its source path, so an office build checks the shipped file too, not the
+// office's list.
 
 #include "candidate_list/candidate_list.h"
 

@@ -1,0 +1,68 @@
+// The office list that the test command builds in stands for an office's own
+// list. It must keep every shape in which an office's list differs from the
+// shipped one, or the office build would test nothing the default build
+// does not.
+
+#include "candidate_list/candidate_list.h"
+#include "candidate_list/iconv_text.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string bytesOf(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(OfficeList, IsSavedAsAChineseSpreadsheetSavesIt)
+{
+    const std::string bytes = bytesOf(OFFICE_LIST);
+    ASSERT_FALSE(bytes.empty());
+    std::optional<candidate_list::detail::DecodeFailure> failure;
+    candidate_list::detail::convertToUtf8(bytes, "UTF-8", failure);
+    EXPECT_TRUE(failure) << "the list must be GB18030, not UTF-8";
+
+    const auto lines = std::count(bytes.begin(), bytes.end(), '\n');
+    std::size_t crlf = 0;
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2)
+        ++crlf;
+    EXPECT_EQ(crlf, static_cast<std::size_t>(lines)) << "every line must end in CRLF";
+
+    const std::string header = candidate_list::detail::convertToUtf8(
+        bytes.substr(0, bytes.find("\r\n")), "GB18030", failure);
+    ASSERT_FALSE(failure);
+    EXPECT_FALSE(header.starts_with("准考证号,姓名,身份证号,成绩"))
+        << "the columns must stand in another order than in the shipped list: " << header;
+}
+
+TEST(OfficeList, PassesTheChecksAndHoldsEveryKindOfRow)
+{
+    const auto office = candidate_list::read(bytesOf(OFFICE_LIST));
+    ASSERT_TRUE(office.faults.empty()) << candidate_list::describe(OFFICE_LIST, office.faults);
+    const auto shipped = candidate_list::read(bytesOf(SHIPPED_LIST));
+    EXPECT_LT(office.rows.size(), shipped.rows.size())
+        << "a shorter list shows a test that reads past the end of its own";
+
+    const auto any = [&](auto pred) {
+        return std::any_of(office.rows.begin(), office.rows.end(), pred);
+    };
+    EXPECT_TRUE(any([](const auto &r) {
+        return !candidate_list::encodable(r.name, "GB2312") &&
+               candidate_list::encodable(r.name, "GBK");
+    })) << "a name outside GB 2312";
+    EXPECT_TRUE(any([](const auto &r) { return r.id.back() == U'X'; })) << "an ID ending in X";
+    EXPECT_TRUE(any([](const auto &r) { return r.score == U"0(缺考)"; })) << "an absent candidate";
+    EXPECT_TRUE(any([](const auto &r) { return r.score.ends_with(U"(退役士兵加10分)"); }))
+        << "a bonus score";
+}
+
+} // namespace
