@@ -16,4 +16,5 @@ build_and_test() {
 
 build_and_test dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_and_test asan -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=OFF
+build_and_test office -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=OFF -DCANDIDATE_LIST="$PWD/tests/data/office-list.csv" -DCONTACT_TELEPHONE=0743-7654321
 build_and_test fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DENABLE_FUZZING=ON
