@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the desktop need.
-# Idempotent: packages already present are left alone, so a second run is quick.
+# Installs the Debian packages the build, the tests and the desktop need;
+# `scripts/deps.sh windows` adds what the Windows build and its tests under
+# Wine need. Idempotent: packages already present are left alone, so a second
+# run is quick.
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,26 @@ packages=(
   # fonts the windows are drawn with
   fonts-arphic-uming fonts-wqy-zenhei fonts-droid-fallback
 )
+windows_packages=(
+  # the cross toolchain with POSIX threads, and the test framework's sources
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev googletest
+  # 64-bit Wine for the tests, NSIS for the installer
+  wine wine64 nsis
+  # a Chinese locale for the program under Wine
+  locales
+)
+if [ "${1:-}" = windows ]; then packages+=("${windows_packages[@]}"); fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+
+# Wine takes its language from the locale, and only a generated one counts.
+zh_cn_locale() {
+  if [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+    "${sudo[@]}" localedef -i zh_CN -c -f UTF-8 -A /usr/share/locale/locale.alias zh_CN.UTF-8
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,11 +46,13 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  zh_cn_locale "$@"
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+zh_cn_locale "$@"

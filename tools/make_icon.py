@@ -9,9 +9,11 @@ same.
 
 Usage: make_icon.py [--size N] OUTPUT.png
        make_icon.py --cpp SYMBOL OUTPUT.cpp
+       make_icon.py --ico OUTPUT.ico
 The second writes the 48 x 48 picture as C++ constant data, a
 toolkit::Picture named SYMBOL, so the program carries its icon without an
-image decoder.
+image decoder. The third writes the Windows program file's icon: the
+48 x 48 picture at 8 bits per pixel, and the theme sizes beside it.
 """
 
 import math
@@ -21,6 +23,8 @@ import zlib
 
 GRID = 48
 SUPERSAMPLE = 4
+# The sizes desktop themes ask for, the window's own among them.
+THEME_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 PAPER = (255, 255, 255)
 PAPER_EDGE = (120, 144, 178)
@@ -137,6 +141,71 @@ def write_png(path, palette, indices):
         f.write(chunk(b"IEND", b""))
 
 
+def png_rgba(palette, indices):
+    """A PNG of full colour and alpha, which is how Windows wants the large
+    sizes of an icon."""
+    size = len(indices)
+    raw = b"".join(b"\x00" + b"".join(bytes(palette[i]) for i in row) for row in indices)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def dib(palette, indices, bits):
+    """An icon image as a device-independent bitmap: the colour rows, then
+    the transparency mask, both bottom-up and padded to 32 bits. At 8 bits
+    the colours index a palette of 256 entries and transparency is the mask
+    alone; at 32 bits each pixel keeps its alpha."""
+    size = len(indices)
+
+    def padded(row):
+        return row + b"\x00" * (-len(row) % 4)
+
+    rows = reversed(indices)
+    if bits == 8:
+        colours = b"".join(bytes((b, g, r, 0)) for r, g, b, _ in palette)
+        colours += b"\x00" * (1024 - len(colours))
+        xor = b"".join(padded(bytes(row)) for row in rows)
+    else:
+        colours = b""
+        xor = b"".join(bytes((b, g, r, a)) for row in rows
+                       for r, g, b, a in (palette[i] for i in row))
+    mask = b""
+    for row in reversed(indices):
+        bits_of_row = 0
+        for i in row:
+            bits_of_row = (bits_of_row << 1) | (palette[i][3] < 128)
+        bits_of_row <<= -size % 8
+        mask += padded(bits_of_row.to_bytes((size + 7) // 8, "big"))
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, bits, 0, len(xor) + len(mask),
+                         0, 0, 256 if bits == 8 else 0, 0)
+    return header + colours + xor + mask
+
+
+def write_ico(path):
+    """The window's 48 x 48 picture at 8 bits per pixel, as designed; the
+    other theme sizes at 32 bits, so their soft edges stay as on Linux, and
+    256 as PNG. Windows picks the size it shows."""
+    images = []
+    for size in THEME_SIZES:
+        palette, indices = quantise(render(size))
+        if size == GRID:
+            images.append((size, 8, dib(palette, indices, 8)))
+        elif size >= 256:
+            images.append((size, 32, png_rgba(palette, indices)))
+        else:
+            images.append((size, 32, dib(palette, indices, 32)))
+    offset = 6 + 16 * len(images)
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    for size, bits, data in images:
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, bits, len(data),
+                                 offset)
+        offset += len(data)
+    with open(path, "wb") as f:
+        f.write(directory + b"".join(data for _, _, data in images))
+
+
 def write_cpp(path, symbol, palette, indices):
     namespace, _, name = symbol.rpartition("::")
     argb = [f"0x{a:02x}{r:02x}{g:02x}{b:02x}u" for r, g, b, a in palette]
@@ -168,6 +237,9 @@ def main():
     if len(args) == 3 and args[0] == "--cpp":
         palette, indices = quantise(render(GRID))
         write_cpp(args[2], args[1], palette, indices)
+        return
+    if len(args) == 2 and args[0] == "--ico":
+        write_ico(args[1])
         return
     size = GRID
     if len(args) == 3 and args[0] == "--size":
