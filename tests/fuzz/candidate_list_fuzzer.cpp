@@ -1,5 +1,6 @@
 // Any bytes must end in either a valid table or a list of faults, never both,
-// never a crash.
+// never a crash; and every row of a valid table keeps the rules the program
+// relies on, a name the windows can draw among them.
 
 #include "candidate_list/candidate_list.h"
 
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &row : result.rows) {
         if (row.ticket.size() != 11 || row.id.size() != 18 || row.name.size() < 2 ||
             row.name.size() > 4 || row.score.empty() ||
-            static_cast<char32_t>(candidate_list::checkCharacter(row.id)) != row.id[17])
+            static_cast<char32_t>(candidate_list::checkCharacter(row.id)) != row.id[17] ||
+            !candidate_list::encodable(row.name, "GBK"))
             std::abort();
     }
     return 0;
