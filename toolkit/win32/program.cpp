@@ -1,0 +1,137 @@
+// Starting and ending the program, the message loop, the message box and
+// the screen.
+
+#include "internal.h"
+
+#include "toolkit/program.h"
+#include "toolkit/window.h"
+#include "toolkit/window_ref.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace toolkit {
+
+namespace {
+
+detail::WindowRefBase *g_startupWindow = nullptr;
+HHOOK g_okTextHook = nullptr;
+
+// MessageBox labels its button in the language of the Windows user
+// interface; the program's own language is Chinese on every Windows, so the
+// button is relabelled as the box opens.
+LRESULT CALLBACK okTextHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        wchar_t className[16] = {};
+        GetClassNameW(box, className, 16);
+        if (std::wstring_view(className) == L"#32770") {
+            SetDlgItemTextW(box, IDOK, L"确定");
+            UnhookWindowsHookEx(g_okTextHook);
+            g_okTextHook = nullptr;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The box is modal to the window the user works in: the active one of ours,
+// or else the start-up window.
+HWND messageBoxOwner()
+{
+    HWND active = GetActiveWindow();
+    if (active && detail::isForm(active))
+        return active;
+    if (g_startupWindow && g_startupWindow->isLoaded())
+        return detail::handleOf(g_startupWindow->window());
+    return nullptr;
+}
+
+// The dialog manager gives Tab and Shift+Tab their meaning in our windows,
+// which are not dialogs. Enter and Esc it turns into IDOK and IDCANCEL,
+// which no control of ours answers to.
+int messageLoop()
+{
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root && detail::isForm(root) && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
+}
+
+} // namespace
+
+namespace detail {
+
+void showMessageBox(std::u16string_view title, std::u16string_view prompt)
+{
+    const std::wstring text = wide(prompt);
+    const std::wstring caption = wide(title);
+    g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
+    MessageBoxW(messageBoxOwner(), text.c_str(), caption.c_str(), MB_OK);
+    if (g_okTextHook)
+        UnhookWindowsHookEx(g_okTextHook);
+    g_okTextHook = nullptr;
+}
+
+// Windows are destroyed as they are unloaded; nothing waits.
+void destroyUnloadedWindows() {}
+
+} // namespace detail
+
+// The primary monitor's pixels, counted at its own DPI.
+Twips screenWidth()
+{
+    return detail::twipsFromDevice(GetSystemMetrics(SM_CXSCREEN), detail::primaryScreenDpi());
+}
+
+Twips screenHeight()
+{
+    return detail::twipsFromDevice(GetSystemMetrics(SM_CYSCREEN), detail::primaryScreenDpi());
+}
+
+void end()
+{
+    detail::ProgramState &state = detail::programState();
+    state.ended = true;
+    for (HWND window : detail::formWindows())
+        ShowWindow(window, SW_HIDE);
+    // Outside start()'s loop (in a test) there is nothing to leave.
+    if (state.running)
+        PostQuitMessage(0);
+}
+
+int start(int &, char **, std::u16string_view title, detail::WindowRefBase &startupWindow)
+{
+    detail::becomeDpiAware();
+    // COM serves the screen readers' names of the boxes (accessibility.cpp).
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    detail::ProgramState &state = detail::programState();
+    state.title = title;
+    g_startupWindow = &startupWindow;
+
+    startupWindow.window().setVisible(true);
+    state.running = true;
+    const int status = hasEnded() ? 0 : messageLoop();
+    state.running = false;
+
+    detail::unloadAllWindows();
+    detail::destroyHiddenOwner();
+    detail::releaseFonts();
+    detail::releaseAccessibility();
+    g_startupWindow = nullptr;
+    if (com >= 0)
+        CoUninitialize();
+    return status;
+}
+
+} // namespace toolkit
