@@ -2,17 +2,18 @@
 made for them, and a session on it with its own X desktop (testing.desktop),
 locale and DPI.
 
-A prefix takes some five to ten seconds to make, so a test run makes one
-(`wine.py prepare DIR`) and every session copies it. In the prefix 宋体 and 黑体 (and SimSun,
-SimHei) are Debian's Ming and Hei fonts, Wine draws its own window frames, so
-that the outer rectangle a program reports is the one on the screen, and no
-Mono or Gecko installer is offered.
+A prefix takes some five seconds to make, so a test run makes one
+(`wine.py prepare DIR`) and each session copies it. In the prefix 宋体 and
+黑体 (and SimSun, SimHei) are Debian's Ming and Hei fonts, Wine draws its own
+window frames, so that the outer rectangle a program reports is the one on
+the screen, and no Mono or Gecko installer is offered.
 
 Wine leaves its server and background services running after a program, and
 they hold on to whatever output they inherited: a session starts them itself
 with no output, hands programs files rather than pipes, and ends them all
-(`wineserver -k`). `wine.py end DIR` ends whatever still runs in the prefixes
-under DIR, for a test run's last step.
+(`wineserver -k`). `wine.py end DIR` ends whatever still runs in the
+prefixes under DIR, for a test run's last step. `wine.py measure` prints what
+the set-up costs.
 
 Needs Debian's wine and wine64, and for a display xvfb and openbox; the
 locales given must be generated.
@@ -120,7 +121,8 @@ def make_prefix(path):
     env["HOME"] = home
     try:
         _run([WINE, "wineboot", "--init"], env, STARTUP_TIMEOUT * 3)
-        links = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink"
+        links = ("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion"
+                 "\\FontLink\\SystemLink")
         import_registry(env, {
             "HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements": FONT_REPLACEMENTS,
             links: {face: [f"{file},{name}" for file, name in chain]
@@ -341,8 +343,31 @@ def prepare_run(directory):
     return seconds
 
 
+def measure():
+    """Prints what the Wine set-up costs here: making a prefix, a session on
+    a copy of it with its own display, and a restart with another DPI."""
+    with tempfile.TemporaryDirectory(prefix="wine-measure-") as directory:
+        start = time.monotonic()
+        made = prepare_run(directory)
+        prepared = time.monotonic() - start
+        os.environ["WINE_TEST_DIR"] = directory
+        try:
+            session = WineSession.for_test_run()
+            with session:
+                start = time.monotonic()
+                session.restart(dpi=144)
+                restarted = time.monotonic() - start
+            print(f"prefix made: {made:.1f} s; test run prepared: {prepared:.1f} s; "
+                  f"session with its display: {session.setup_seconds:.1f} s; "
+                  f"restart at another DPI: {restarted:.1f} s")
+        finally:
+            end_all(directory)
+
+
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "prepare":
+    if len(sys.argv) == 2 and sys.argv[1] == "measure":
+        measure()
+    elif len(sys.argv) == 3 and sys.argv[1] == "prepare":
         start = time.monotonic()
         seconds = prepare_run(os.path.abspath(sys.argv[2]))
         print(f"Wine prefix made in {seconds:.1f} s, ready in {time.monotonic() - start:.1f} s")
@@ -350,7 +375,7 @@ def main():
         if os.path.isdir(sys.argv[2]):
             end_all(sys.argv[2])
     else:
-        raise SystemExit("usage: wine.py prepare DIR | wine.py end DIR")
+        raise SystemExit("usage: wine.py prepare DIR | wine.py end DIR | wine.py measure")
 
 
 if __name__ == "__main__":
