@@ -1,8 +1,8 @@
 # Cross-builds the Windows program on Debian with mingw-w64 (POSIX threads,
 # for std::thread and friends), for 64-bit Windows 7 SP1 and later:
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DCANDIDATE_LIST_COMPILER=build/windows-tools/tools/compile-candidate-list
-# The tests run under Wine.
+#         -DCANDIDATE_LIST_COMPILER=$PWD/build/windows-tools/tools/compile-candidate-list
+# (scripts/windows.sh does both builds). The tests run under Wine.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -28,9 +28,8 @@ set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 # a program that waits for its user.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of release builds")
 
-# Debian's wine64 package puts the 64-bit loader beside the wine wrapper's
-# own directory; calling it directly skips the wrapper's hint about 32-bit
-# Wine on every test.
+# Debian's wine64 package keeps the 64-bit loader in /usr/lib/wine; calling
+# it directly skips the wine wrapper's hint about 32-bit Wine on every test.
 find_program(WINE64_LOADER NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(WINE64_LOADER NAMES wine64 wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64_LOADER})
