@@ -12,8 +12,8 @@ Wine leaves its server and background services running after a program, and
 they hold on to whatever output they inherited: a session starts them itself
 with no output, hands programs files rather than pipes, and ends them all
 (`wineserver -k`). `wine.py end DIR` ends whatever still runs in the
-prefixes under DIR, for a test run's last step. `wine.py measure` prints what
-the set-up costs.
+prefixes under DIR and removes them, for a test run's last step.
+`wine.py measure` prints what the set-up costs.
 
 Needs Debian's wine and wine64, and for a display xvfb and openbox; the
 locales given must be generated.
@@ -315,13 +315,11 @@ def _unquote(text):
 
 
 def end_all(directory):
-    """Ends the Wine server and programs of every prefix under directory,
-    and removes the sessions' prefixes."""
+    """Ends the Wine server and programs of every prefix under directory."""
     for root, dirs, _ in os.walk(directory):
         if "drive_c" in dirs:
             end_prefix(wine_environment(root))
             dirs.clear()
-    shutil.rmtree(os.path.join(directory, SESSIONS), ignore_errors=True)
 
 
 def prepare_run(directory):
@@ -372,8 +370,10 @@ def main():
         seconds = prepare_run(os.path.abspath(sys.argv[2]))
         print(f"Wine prefix made in {seconds:.1f} s, ready in {time.monotonic() - start:.1f} s")
     elif len(sys.argv) == 3 and sys.argv[1] == "end":
+        # The prefixes take some 700 MB each; the next run makes them anew.
         if os.path.isdir(sys.argv[2]):
             end_all(sys.argv[2])
+            shutil.rmtree(sys.argv[2], ignore_errors=True)
     else:
         raise SystemExit("usage: wine.py prepare DIR | wine.py end DIR | wine.py measure")
 
