@@ -26,6 +26,26 @@ DWORD styleOf(HWND hwnd)
     return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
 }
 
+WNDPROC g_buttonProc = nullptr;
+
+// The dialog manager makes the push button that Tab moves to the default
+// one (BM_SETSTYLE), which Enter then presses. Ours stay plain push buttons:
+// Enter presses none.
+LRESULT CALLBACK neverDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        wParam = (wParam & ~WPARAM{BS_TYPEMASK}) | BS_PUSHBUTTON;
+    return CallWindowProcW(g_buttonProc, hwnd, message, wParam, lParam);
+}
+
+void keepFromDefault(HWND button)
+{
+    const LONG_PTR previous =
+        SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(neverDefaultProc));
+    // Every BUTTON shares its class's procedure.
+    g_buttonProc = reinterpret_cast<WNDPROC>(previous);
+}
+
 } // namespace
 
 Control::Control(std::unique_ptr<Native> native)
@@ -104,6 +124,7 @@ Button::Button(Window &parent, const ControlDesign &design)
     : Control(
           made(parent, design, Kind::Button, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE))
 {
+    keepFromDefault(native().hwnd);
 }
 
 void Button::onClick(std::function<void()> handler)

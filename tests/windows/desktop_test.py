@@ -1,0 +1,605 @@
+#!/usr/bin/python3
+"""The Windows program under Wine, on an X desktop and in a Wine prefix of
+its own, driven by keys and clicks as a user drives it and read from outside
+by the test's reader program: where the windows stand, what they show, where
+the focus is, the message box, the help panel's window styles and docking,
+and how the program ends.
+
+Usage: desktop_test.py PROGRAM READER CANDIDATE_LIST CONTACT_TELEPHONE LOCALE DPI [TEST...]
+
+PROGRAM, CANDIDATE_LIST and CONTACT_TELEPHONE are what the build made and
+used; READER is tests/windows/reader.cpp built for Windows. LOCALE and DPI
+are the session's (zh_CN.UTF-8 or C.UTF-8; 96 or 144).
+"""
+
+import csv
+import io
+import json
+import math
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
+from desktop import wait_for  # noqa: E402
+from list_rows import COLUMNS, decode  # noqa: E402
+from query_window import CAPTION, PANEL, PROMPT, TITLE  # noqa: E402
+from wine import WineSession  # noqa: E402
+
+PROGRAM = READER = CANDIDATES = TELEPHONE = LOCALE = DPI = None
+session = None
+
+# Window styles, as windows.h defines them.
+WS_POPUP = 0x80000000
+WS_CAPTION = 0x00C00000
+WS_SYSMENU = 0x00080000
+WS_THICKFRAME = 0x00040000
+WS_MINIMIZEBOX = 0x00020000
+WS_MAXIMIZEBOX = 0x00010000
+WS_TABSTOP = 0x00010000
+WS_EX_TOPMOST = 0x00000008
+WS_EX_CLIENTEDGE = 0x00000200
+WS_EX_APPWINDOW = 0x00040000
+WS_EX_NOACTIVATE = 0x08000000
+BS_TYPEMASK = 0x0F
+BS_PUSHBUTTON = 0x00
+ES_AUTOHSCROLL = 0x0080
+IDOK, IDCANCEL = 1, 2
+
+# The query window's client area and some of its controls as designed, in
+# twips from the client area's corner: left, top, width, height.
+CLIENT = (9090, 5025)
+DESIGNED = {
+    ("Edit", "身份证号："): (3480, 1320, 3615, 495),
+    ("Edit", "准考证号："): (3480, 1920, 3615, 495),
+    ("Static", "2020年禾县公开招聘中小学幼儿园教师笔试成绩"): (1200, 360, 6975, 495),
+    ("Button", "确    定"): (2760, 2880, 3255, 615),
+    ("Button", "软件使用说明"): (8760, 1560, 375, 1575),
+}
+FIELD_LABELS = ("身份证号：", "准考证号：", "姓    名：", "成    绩：")
+
+# Every wait is bounded; Wine answers within these on a slow machine too.
+START_TIMEOUT = 60
+WAIT = 15
+
+
+def pixels(twips, dpi):
+    """Twips at a DPI as the program rounds them: halves away from zero."""
+    value = twips * dpi / 1440
+    return int(math.floor(abs(value) + 0.5)) * (1 if value >= 0 else -1)
+
+
+def rows():
+    """The rows the program was built with, as (ID, ticket, name, score)."""
+    with open(CANDIDATES, "rb") as f:
+        records = list(csv.reader(io.StringIO(decode(f.read()), newline="")))
+    ticket, name, id_number, score = (records[0].index(c) for c in COLUMNS)
+    return [(r[id_number], r[ticket], r[name], r[score]) for r in records[1:] if any(r)]
+
+
+def size(rect):
+    return rect[2] - rect[0], rect[3] - rect[1]
+
+
+class Snapshot:
+    """What the reader printed: the program's top-level windows, each one's
+    children in z-order, and the focus."""
+
+    def __init__(self, text):
+        lines = [json.loads(line) for line in text.splitlines() if line.strip()]
+        self.state = next(line for line in lines if line["kind"] == "state")
+        self.windows = [line for line in lines if line["kind"] == "window"]
+        self.by_handle = {line["hwnd"]: line for line in lines if "hwnd" in line}
+        self.children = {w["hwnd"]: [c for c in lines if c["kind"] == "child"
+                                     and c["parent"] == w["hwnd"]] for w in self.windows}
+
+    def top_level(self, cls, text=None):
+        found = [w for w in self.windows if w["class"] == cls
+                 and (text is None or w["text"] == text)]
+        return found[0] if found else None
+
+    @property
+    def query(self):
+        return self.top_level("ToolkitForm", CAPTION)
+
+    @property
+    def panel(self):
+        return self.top_level("ToolkitForm", PANEL)
+
+    @property
+    def message_box(self):
+        return self.top_level("#32770")
+
+    def controls(self, window=None):
+        return self.children[(window or self.query)["hwnd"]]
+
+    def control(self, cls, text):
+        """A button or label by its caption, a box by the label before it."""
+        order = self.controls()
+        for i, c in enumerate(order):
+            if cls == "Edit" and c["class"] == "Static" and c["text"] == text:
+                box = order[i + 1] if i + 1 < len(order) else None
+                if box and box["class"] == "Edit":
+                    return box
+            elif c["class"] == cls and c["text"] == text:
+                return c
+        raise AssertionError(f"no {cls} {text!r} in the query window")
+
+    def box(self, label):
+        return self.control("Edit", label)
+
+    def button(self, caption):
+        return self.control("Button", caption)
+
+    def name_of(self, hwnd):
+        """The focused control as the test names it."""
+        order = self.controls()
+        for i, c in enumerate(order):
+            if c["hwnd"] == hwnd:
+                if c["class"] == "Edit" and i > 0 and order[i - 1]["class"] == "Static":
+                    return "box " + order[i - 1]["text"]
+                return c["class"].lower() + " " + c["text"]
+        return None
+
+    @property
+    def focus(self):
+        return self.name_of(self.state["focus"])
+
+
+class Program:
+    """The program started in the session, driven with xdotool and read by
+    the reader. It is ended by closing its window, never by a signal."""
+
+    def __init__(self):
+        self.process = session.launch(PROGRAM)
+        self.snapshot = wait_for(self._shown, START_TIMEOUT, 0.2, "the query window")
+
+    def _shown(self):
+        s = self.read()
+        if s and s.query and s.query["visible"] and s.state["foreground"] == s.query["hwnd"]:
+            return s
+        return None
+
+    def read(self):
+        """A snapshot of the windows, or None when there is no query window."""
+        status, out, _ = session.run(READER, "read", CAPTION, timeout=WAIT)
+        return Snapshot(out) if status == 0 else None
+
+    def until(self, predicate, what):
+        """The first snapshot for which predicate holds."""
+        def check():
+            s = self.read()
+            return s if s and predicate(s) else None
+        return wait_for(check, WAIT, 0.1, what)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def ended(self, timeout=WAIT):
+        """The program's exit status once it has ended."""
+        status = self.process.wait(timeout)
+        session.output(self.process)
+        return status
+
+    def close(self):
+        """Asks the query window to close, as its close box does."""
+        if self.running():
+            session.run(READER, "close", CAPTION, timeout=WAIT)
+
+    # --- as a user does ----------------------------------------------------
+
+    def x(self, *args):
+        return session.desktop.x(*args)
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "50", *keys)
+
+    def click(self, control, dx=None, dy=None):
+        """Clicks a window or control: its middle, or a point of its client area."""
+        left, top, right, bottom = control["client"]
+        x = left + (dx if dx is not None else (right - left) // 2)
+        y = top + (dy if dy is not None else (bottom - top) // 2)
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def enter(self, text):
+        """Types text into the focused box. xdotool's typing loses what is not
+        ASCII on the way into a Wine window; that is pasted."""
+        if text.isascii():
+            self.x("xdotool", "type", "--delay", "20", text)
+            return
+        clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
+                                env=session.desktop.env, stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            clip.stdin.write(text.encode())
+            clip.stdin.close()
+            wait_for(lambda: self.x("xclip", "-o", "-selection", "clipboard") == text, WAIT,
+                     what="the clipboard")
+            self.key("ctrl+v")
+            time.sleep(0.5)  # Wine reads the clipboard after the key; xclip must still serve it
+        finally:
+            clip.terminate()
+            clip.wait(WAIT)
+
+    def x_window(self, caption):
+        ids = self.x("xdotool", "search", "--name", "^" + caption + "$").split()
+        return ids[0] if ids else None
+
+
+class SessionTest(unittest.TestCase):
+    """Starts the program for each test; a test that leaves it running has
+    it closed, and one that does not close fails."""
+
+    def setUp(self):
+        self.program = Program()
+
+    def tearDown(self):
+        p = self.program
+        if p.running():
+            # A message box left open would take the key; the reader's close
+            # reaches the query window behind it.
+            p.close()
+            try:
+                p.ended()
+            except subprocess.TimeoutExpired:
+                session.restart()  # ends every Wine process of the prefix
+                self.fail("the program did not end when its window was closed")
+
+    def start_again(self):
+        self.tearDown()
+        self.program = Program()
+        return self.program
+
+    # --- expectations -------------------------------------------------------
+
+    def assert_entry_state(self, s):
+        shown = lambda c: c["shown"]  # noqa: E731
+        for label in FIELD_LABELS[:2]:
+            self.assertTrue(shown(s.box(label)), label)
+            self.assertTrue(s.box(label)["enabled"], label)
+        for label in FIELD_LABELS[2:]:
+            self.assertFalse(shown(s.box(label)), label)
+            self.assertFalse(shown(s.control("Static", label)), label)
+        self.assertTrue(shown(s.button("确    定")))
+        self.assertFalse(shown(s.button("继续查询")))
+        self.assertFalse(shown(s.button("退    出")))
+        self.assertTrue(shown(s.button("软件使用说明")))
+
+    def assert_result_state(self, s, row):
+        id_number, ticket, name, score = row
+        self.assertEqual(s.box("身份证号：")["text"], id_number)
+        self.assertEqual(s.box("准考证号：")["text"], ticket)
+        for label, text in (("姓    名：", name), ("成    绩：", score)):
+            box = s.box(label)
+            self.assertEqual(box["text"], text, label)
+            self.assertTrue(box["shown"], label)
+            self.assertFalse(box["enabled"], label)
+            self.assertTrue(s.control("Static", label)["shown"], label)
+        self.assertFalse(s.button("确    定")["shown"])
+        self.assertTrue(s.button("继续查询")["shown"])
+        self.assertTrue(s.button("退    出")["shown"])
+
+    def assert_docked(self, s):
+        """The panel against the query window's right outer edge: its top and
+        height, half its width."""
+        query, panel = s.query, s.panel
+        left, top = query["rect"][:2]
+        width, height = size(query["rect"])
+        dpi = query["dpi"]
+        half = pixels(width * 1440 / dpi / 2, dpi)
+        self.assertEqual(panel["rect"], [left + width, top, left + width + half, top + height])
+
+    def query(self, row):
+        """Types the row's numbers as a user does and confirms."""
+        p = self.program
+        p.click(p.read().box("身份证号："))
+        p.until(lambda s: s.focus == "box 身份证号：", "the focus in the ID box")
+        p.enter(row[0])
+        p.key("Tab")
+        p.enter(row[1])
+        s = p.until(lambda s: s.box("准考证号：")["text"] == row[1], "the typed ticket")
+        p.click(s.button("确    定"))
+
+
+class QueryWindow(SessionTest):
+
+    def test_opens_centred_with_the_designed_client_area_and_the_focus_in_the_id_box(self):
+        s = self.program.snapshot
+        query = s.query
+        self.assertEqual(query["dpi"], DPI)
+        self.assertEqual(size(query["client"]), (pixels(CLIENT[0], DPI), pixels(CLIENT[1], DPI)))
+        # Wine draws the frame and tells it: the window rectangle is what is seen.
+        width, height = size(query["rect"])
+        screen_width, screen_height = s.state["screen"]
+        self.assertLessEqual(abs(query["rect"][0] - (screen_width - width) / 2), 0.5)
+        self.assertLessEqual(abs(query["rect"][1] - (screen_height - height) / 2), 0.5)
+        self.assertEqual(query["style"] & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU)
+        self.assertEqual(query["style"] & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0)
+        self.assertEqual(query["owner"], 0)
+        s = self.program.until(lambda s: s.focus is not None, "the focus")
+        self.assertEqual(s.focus, "box 身份证号：")
+        self.assertEqual(s.state["active"], query["hwnd"])
+        self.assert_entry_state(s)
+        for label in FIELD_LABELS:
+            self.assertEqual(s.box(label)["text"], "")
+
+    def test_controls_stand_where_designed_at_the_dpi(self):
+        s = self.program.snapshot
+        origin = s.query["client"][:2]
+        for (cls, text), (left, top, width, height) in DESIGNED.items():
+            with self.subTest(control=text):
+                rect = s.control(cls, text)["rect"]
+                self.assertEqual([rect[0] - origin[0], rect[1] - origin[1], *size(rect)],
+                                 [pixels(v, DPI) for v in (left, top, width, height)])
+
+    def test_controls_are_ordered_for_the_keyboard_and_screen_readers(self):
+        s = self.program.snapshot
+        order = s.controls()
+        # A screen reader names a box after the label right before it.
+        for label in FIELD_LABELS:
+            i = next(i for i, c in enumerate(order) if c["text"] == label)
+            self.assertEqual(order[i + 1]["class"], "Edit", label)
+        for c in order:
+            with self.subTest(control=c["text"] or c["class"]):
+                # The ids that Enter and Esc send belong to no control.
+                self.assertNotIn(c["id"], (IDOK, IDCANCEL))
+                if c["class"] == "Static":
+                    self.assertFalse(c["style"] & WS_TABSTOP)
+                elif c["class"] == "Button":
+                    self.assertTrue(c["style"] & WS_TABSTOP)
+                    self.assertEqual(c["style"] & BS_TYPEMASK, BS_PUSHBUTTON)
+                else:
+                    self.assertEqual(c["class"], "Edit")
+                    self.assertTrue(c["style"] & WS_TABSTOP)
+                    self.assertTrue(c["style"] & ES_AUTOHSCROLL)
+                    self.assertTrue(c["exstyle"] & WS_EX_CLIENTEDGE)
+        # The narrow button keeps its whole caption, however it is drawn.
+        self.assertEqual(s.button("软件使用说明")["text"], "软件使用说明")
+
+    def test_tab_moves_through_the_entry_state_and_back(self):
+        p = self.program
+        expected = ["box 身份证号：", "box 准考证号：", "button 确    定", "button 软件使用说明",
+                    "box 身份证号："]
+        seen = [p.until(lambda s: s.focus is not None, "the focus").focus]
+        for _ in expected[1:]:
+            p.key("Tab")
+            seen.append(p.until(lambda s: s.focus != seen[-1], "the focus to move").focus)
+        self.assertEqual(seen, expected)
+        p.key("shift+Tab")
+        self.assertEqual(p.until(lambda s: s.focus != seen[-1], "the focus to move back").focus,
+                         "button 软件使用说明")
+
+    def test_hits_typed_as_a_user_types_show_name_and_score(self):
+        table = rows()
+        for number in sorted({1, (len(table) + 1) // 2, len(table)}):
+            with self.subTest(row=number):
+                p = self.program if number == 1 else self.start_again()
+                row = table[number - 1]
+                self.query(row)
+                s = p.until(lambda s: s.box("姓    名：")["shown"], "the result")
+                self.assert_result_state(s, row)
+                self.assertIsNone(s.message_box)
+
+    def test_tab_moves_through_the_result_state_past_the_disabled_boxes(self):
+        p = self.program
+        self.query(rows()[0])
+        p.until(lambda s: s.box("姓    名：")["shown"], "the result")
+        p.click(p.read().box("身份证号："))
+        p.until(lambda s: s.focus == "box 身份证号：", "the focus in the ID box")
+        expected = ["box 身份证号：", "box 准考证号：", "button 继续查询", "button 退    出",
+                    "button 软件使用说明", "box 身份证号："]
+        seen = [expected[0]]
+        for _ in expected[1:]:
+            p.key("Tab")
+            seen.append(p.until(lambda s: s.focus != seen[-1], "the focus to move").focus)
+        self.assertEqual(seen, expected)
+
+    def test_a_miss_shows_the_message_box_and_then_empties_the_inputs(self):
+        p = self.program
+        table = rows()
+        id_number, ticket, _, _ = table[0]
+        pairs = {(r[0], r[1]) for r in table}
+        wrong = next(ticket[:-1] + d for d in "0123456789" if (id_number, ticket[:-1] + d) not in pairs)
+        self.query((id_number, wrong))
+        s = p.until(lambda s: s.message_box and s.message_box["visible"], "the message box")
+        box = s.message_box
+        self.assertEqual(box["text"], TITLE)
+        # Modal to the query window, which waits disabled behind it.
+        self.assertEqual(box["owner"], s.query["hwnd"])
+        self.assertFalse(s.query["enabled"])
+        shown = [c for c in s.controls(box) if c["visible"]]
+        self.assertIn(PROMPT, [c["text"] for c in shown if c["class"] == "Static"])
+        self.assertEqual([c["text"] for c in shown if c["class"] == "Button"], ["确定"])
+        self.assertFalse(any(c.get("icon") for c in shown))
+        # The inputs are emptied only once the box has gone.
+        self.assertEqual(s.box("身份证号：")["text"], id_number)
+        self.assertEqual(s.box("准考证号：")["text"], wrong)
+        p.click(next(c for c in shown if c["class"] == "Button"))
+        s = p.until(lambda s: s.message_box is None and s.box("身份证号：")["text"] == "",
+                    "the box to close and the inputs to empty")
+        self.assertEqual(s.box("准考证号：")["text"], "")
+        self.assertTrue(s.query["enabled"])
+        self.assert_entry_state(s)
+
+    def test_confirm_with_both_boxes_empty_is_a_miss(self):
+        p = self.program
+        p.click(p.snapshot.button("确    定"))
+        s = p.until(lambda s: s.message_box and s.message_box["visible"], "the message box")
+        self.assertEqual(s.message_box["text"], TITLE)
+        p.key("Return")
+        s = p.until(lambda s: s.message_box is None, "the box to close")
+        self.assert_entry_state(s)
+
+    def test_enter_and_esc_confirm_nothing(self):
+        p = self.program
+        row = rows()[0]
+        p.until(lambda s: s.focus == "box 身份证号：", "the focus in the ID box")
+        p.enter(row[0])
+        p.key("Tab")
+        p.enter(row[1])
+        p.until(lambda s: s.box("准考证号：")["text"] == row[1], "the typed ticket")
+        p.key("Return", "Escape", "Tab")
+        p.until(lambda s: s.focus == "button 确    定", "the focus on the confirm button")
+        p.key("Return", "Escape")
+        time.sleep(0.5)  # what Enter would have done, it would have done by now
+        s = p.read()
+        self.assertIsNotNone(s, "the window closed")
+        self.assertIsNone(s.message_box)
+        self.assert_entry_state(s)
+        self.assertEqual(s.box("准考证号：")["text"], row[1])
+        # The focused button is pressed by the space bar.
+        p.key("space")
+        self.assert_result_state(p.until(lambda s: s.box("姓    名：")["shown"], "the result"), row)
+
+    def test_continue_empties_every_box_and_returns_to_the_entry_state(self):
+        p = self.program
+        table = rows()
+        self.query(table[-1])
+        s = p.until(lambda s: s.box("姓    名：")["shown"], "the result")
+        p.click(s.button("继续查询"))
+        s = p.until(lambda s: s.button("确    定")["shown"], "the entry state")
+        self.assert_entry_state(s)
+        for label in FIELD_LABELS:
+            self.assertEqual(s.box(label)["text"], "", label)
+        # A second query shows its own row.
+        self.query(table[0])
+        self.assert_result_state(p.until(lambda s: s.box("姓    名：")["shown"], "the result"),
+                                 table[0])
+
+    def test_exit_and_close_end_the_program_with_status_0_and_leave_no_window(self):
+        cases = [("entry", "close box", False), ("entry", "close box", True),
+                 ("entry", "Alt+F4", True), ("result", "exit", False), ("result", "exit", True),
+                 ("result", "close box", True), ("result", "Alt+F4", False)]
+        for state, how, panel_shown in cases:
+            with self.subTest(state=state, by=how, panel=panel_shown):
+                p = self.program if (state, how, panel_shown) == cases[0] else self.start_again()
+                if state == "result":
+                    self.query(rows()[0])
+                    p.until(lambda s: s.box("姓    名：")["shown"], "the result")
+                if panel_shown:
+                    p.click(p.read().button("软件使用说明"))
+                    p.until(lambda s: s.panel and s.panel["visible"], "the panel")
+                s = p.read()
+                if how == "exit":
+                    p.click(s.button("退    出"))
+                elif how == "Alt+F4":
+                    p.key("alt+F4")
+                else:
+                    self.click_close_box(s.query)
+                self.assertEqual(p.ended(), 0)
+                self.assertIsNone(p.read())
+                status, _, _ = session.run(READER, "read", PANEL, timeout=WAIT)
+                self.assertEqual(status, 1, "a window is left")
+
+    def click_close_box(self, window):
+        # The frame Wine draws puts the close box at the caption's right end.
+        left, top, right, _ = window["rect"]
+        caption = window["client"][1] - top
+        frame = window["client"][0] - left
+        x, y = right - frame - caption // 2, top + caption // 2 + frame // 2
+        self.program.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+
+class HelpPanel(SessionTest):
+
+    def test_loaded_hidden_and_docked_a_tick_after_start(self):
+        s = self.program.until(lambda s: s.panel is not None, "the panel")
+        self.assertFalse(s.panel["visible"])
+        self.assert_docked(s)
+        self.assertEqual(s.panel["text"], PANEL)
+
+    def test_shown_panel_is_a_borderless_unowned_popup_that_never_takes_the_focus(self):
+        p = self.program
+        p.click(p.snapshot.button("软件使用说明"))
+        s = p.until(lambda s: s.panel and s.panel["visible"], "the panel")
+        panel, query = s.panel, s.query
+        self.assert_docked(s)
+        self.assertTrue(panel["style"] & WS_POPUP)
+        self.assertEqual(panel["style"] & WS_CAPTION, 0)
+        self.assertTrue(panel["exstyle"] & WS_EX_NOACTIVATE)
+        self.assertFalse(panel["exstyle"] & (WS_EX_APPWINDOW | WS_EX_TOPMOST))
+        self.assertEqual(panel["rect"], panel["client"])
+        # Owned, for no taskbar button, by a window of the program that is
+        # never shown: not by the query window.
+        self.assertNotEqual(panel["owner"], query["hwnd"])
+        owner = s.by_handle[panel["owner"]]
+        self.assertFalse(owner["visible"])
+        self.assertEqual(owner["owner"], 0)
+
+        def focus_stays(s):
+            self.assertEqual(s.state["active"], query["hwnd"])
+            self.assertEqual(s.state["foreground"], query["hwnd"])
+            self.assertEqual(s.by_handle[s.state["focus"]]["parent"], query["hwnd"])
+        focus_stays(s)
+        focused = s.state["focus"]
+        label = s.controls(panel)[0]
+        p.click(label)
+        p.click(panel, 5, 5)
+        time.sleep(0.3)  # a click that activated would have done so by now
+        s = p.read()
+        focus_stays(s)
+        self.assertEqual(s.state["focus"], focused)
+        p.click(s.button("软件使用说明"))
+        p.until(lambda s: not s.panel["visible"], "the panel to hide")
+
+    def test_help_text_ends_with_the_telephone_number(self):
+        p = self.program
+        p.click(p.snapshot.button("软件使用说明"))
+        s = p.until(lambda s: s.panel and s.panel["visible"], "the panel")
+        text = s.controls(s.panel)[0]["text"]
+        lines = text.split("\r\n")
+        self.assertEqual(len(lines), 5)
+        self.assertEqual(lines[0], "软件使用说明：")
+        self.assertTrue(lines[-1].endswith(TELEPHONE + "。"), lines[-1])
+
+    def test_panel_follows_the_query_window_shown_and_hidden(self):
+        p = self.program
+        window = wait_for(lambda: p.x_window(CAPTION), WAIT, what="the query window's X window")
+        for x, y, show in ((100, 120, False), (700, 400, True), (1500, 600, True)):
+            with self.subTest(x=x, y=y, shown=show):
+                s = p.read()
+                if s.panel is None or s.panel["visible"] != show:
+                    p.click(s.button("软件使用说明"))
+                p.x("xdotool", "windowmove", "--sync", window, str(x), str(y))
+                s = p.until(lambda s: s.query["rect"][:2] == [x, y] and s.panel
+                            and s.panel["visible"] == show and s.panel["rect"][0] ==
+                            s.query["rect"][2], "the panel against the moved window")
+                self.assert_docked(s)
+
+    def test_minimised_query_window_leaves_the_panel_where_it_was(self):
+        p = self.program
+        p.click(p.snapshot.button("软件使用说明"))
+        docked = p.until(lambda s: s.panel and s.panel["visible"], "the panel")
+        # The window has no minimise box; the system minimises it all the same.
+        session.run(READER, "minimise", CAPTION, timeout=WAIT)
+        s = p.until(lambda s: s.query["iconic"], "the query window minimised")
+        time.sleep(0.3)  # some ticks of the timer
+        # Docked to where the query window stands when not minimised, not
+        # to the system's parking place of minimised windows.
+        self.assertEqual(p.read().panel["rect"], docked.panel["rect"])
+        session.run(READER, "restore", CAPTION, timeout=WAIT)
+        s = p.until(lambda s: not s.query["iconic"], "the query window restored")
+        self.assertEqual(s.query["rect"], docked.query["rect"])
+        self.assert_docked(s)
+
+
+def setUpModule():
+    global session
+    session = WineSession.for_test_run(locale=LOCALE, dpi=DPI).start()
+
+
+def tearDownModule():
+    session.stop()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 7:
+        raise SystemExit(__doc__)
+    PROGRAM, READER, CANDIDATES = (os.path.abspath(a) for a in sys.argv[1:4])
+    TELEPHONE, LOCALE, DPI = sys.argv[4], sys.argv[5], int(sys.argv[6])
+    # Any further arguments name the tests to run, as unittest takes them.
+    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=2)
