@@ -75,11 +75,21 @@ struct Remembered {
     int pixel = 0;
 };
 
-Twips readEdge(const std::optional<Remembered> &remembered, int now, UINT dpi)
+// Places and sizes of windows are counted in twips of the primary screen,
+// as the screen's own size is, whichever monitor a window stands on: the
+// program adds one window's Left to another's Width, and on monitors of
+// different DPI only one scale for all keeps those sums on the pixel. What
+// is drawn inside a window is scaled at the window's own DPI.
+UINT screenDpi()
+{
+    return detail::primaryScreenDpi();
+}
+
+Twips readEdge(const std::optional<Remembered> &remembered, int now)
 {
     if (remembered && remembered->pixel == now)
         return remembered->value;
-    return detail::twipsFromDevice(now, dpi);
+    return detail::twipsFromDevice(now, screenDpi());
 }
 
 // A minimised window's normal place is given in workspace coordinates: from
@@ -217,7 +227,7 @@ struct Window::Native {
                  std::u16string_view property)
     {
         RECT rect = outer();
-        edge = Remembered{value, detail::devicePixels(value, dpi)};
+        edge = Remembered{value, detail::devicePixels(value, screenDpi())};
         place(rect, edge->pixel);
         setOuter(rect);
         detail::trace(name, property, value);
@@ -554,24 +564,24 @@ Window::~Window()
 
 Twips Window::left() const
 {
-    return readEdge(d->left, d->outer().left, d->dpi);
+    return readEdge(d->left, d->outer().left);
 }
 
 Twips Window::top() const
 {
-    return readEdge(d->top, d->outer().top, d->dpi);
+    return readEdge(d->top, d->outer().top);
 }
 
 Twips Window::width() const
 {
     const RECT rect = d->outer();
-    return readEdge(d->width, rect.right - rect.left, d->dpi);
+    return readEdge(d->width, rect.right - rect.left);
 }
 
 Twips Window::height() const
 {
     const RECT rect = d->outer();
-    return readEdge(d->height, rect.bottom - rect.top, d->dpi);
+    return readEdge(d->height, rect.bottom - rect.top);
 }
 
 void Window::setLeft(Twips left)
