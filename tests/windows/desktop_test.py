@@ -495,6 +495,16 @@ class QueryWindow(SessionTest):
                 status, _, _ = session.run(READER, "read", PANEL, timeout=WAIT)
                 self.assertEqual(status, 1, "a window is left")
 
+    def test_a_close_from_outside_while_the_message_box_waits_ends_the_program(self):
+        # As the taskbar or a shutdown asks: the query window's close box is
+        # out of reach behind the modal box, but the request reaches it.
+        p = self.program
+        p.click(p.snapshot.button("确    定"))
+        p.until(lambda s: s.message_box and s.message_box["visible"], "the message box")
+        p.close()
+        self.assertEqual(p.ended(), 0)
+        self.assertIsNone(p.read())
+
     def click_close_box(self, window):
         # The frame Wine draws puts the close box at the caption's right end.
         left, top, right, _ = window["rect"]

@@ -14,6 +14,7 @@
 
 #include "internal.h"
 
+#include "toolkit/program.h"
 #include "toolkit/window.h"
 
 #include <algorithm>
@@ -439,7 +440,10 @@ struct Window::Native {
             std::int16_t cancel = 0;
             if (unloadHandler)
                 detail::dispatch([&] { unloadHandler(cancel); });
-            if (cancel == 0 && closedHandler)
+            // An unload handler that ended the program leaves the unloading
+            // to start(): a close that comes while a handler of the window
+            // waits in a message box must not pull the window from under it.
+            if (cancel == 0 && closedHandler && !hasEnded())
                 closedHandler();
             result = 0;
             return true;
