@@ -93,6 +93,13 @@ class Desktop:
                     p.kill()
         self.tmp.cleanup()
 
+    def end_display(self):
+        """Ends the X server under whatever runs on it, as a logout, an X restart or a dropped
+        remote link does."""
+        server = self.processes[0]
+        server.terminate()
+        server.wait(5)
+
     def launch(self, program):
         return subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)

@@ -11,6 +11,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace toolkit {
 
 namespace {
@@ -19,21 +21,43 @@ namespace {
 // draw the prompt in whatever default face lacks the Han glyphs.
 constexpr Font kMessageFont{u"宋体", 12.0f};
 
+// When the display goes (the X server ends, the link drops), Qt's X plugin
+// ends the process with exit() from inside the event loop, and start() never
+// returns. exit() destroys the objects in the calling thread's storage first
+// and only then the statics, Qt's own among them, newest first: the window
+// references, constructed before main(), would go last and destroy widgets
+// in a Qt already torn down. This object, in the user-interface thread's
+// storage, unloads the windows on that path while Qt still stands; after a
+// normal end the application is gone and it has nothing to do.
+struct UnloadAtExit {
+    bool armed = false;
+    ~UnloadAtExit()
+    {
+        if (armed && QCoreApplication::instance())
+            detail::unloadAllWindows();
+    }
+};
+thread_local UnloadAtExit unloadAtExit;
+
 } // namespace
 
 namespace detail {
 
 void showMessageBox(std::u16string_view title, std::u16string_view prompt)
 {
-    QMessageBox box(QMessageBox::NoIcon, toQString(title), toQString(prompt), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    // On the heap: should the program end inside exec() (the display lost),
+    // the windows are unloaded with the box still open, and its parent
+    // deletes it as a child; exec() then never returns to delete it here.
+    const auto box =
+        std::make_unique<QMessageBox>(QMessageBox::NoIcon, toQString(title), toQString(prompt),
+                                      QMessageBox::Ok, QApplication::activeWindow());
     const QFont font = qtFont(kMessageFont);
-    box.setFont(font);
+    box->setFont(font);
     // Qt's own button says "OK" unless its Chinese translation is loaded.
-    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
     ok->setText(QStringLiteral("确定"));
     ok->setFont(font);
-    box.exec();
+    box->exec();
 }
 
 void destroyUnloadedWindows()
@@ -70,6 +94,7 @@ void end()
 int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow)
 {
     QApplication application(argc, argv);
+    unloadAtExit.armed = true;
     // Only end() ends the program, not the last window going away.
     QApplication::setQuitOnLastWindowClosed(false);
     detail::ProgramState &state = detail::programState();
