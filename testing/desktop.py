@@ -57,7 +57,16 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
+        self.start_session_bus()
 
+        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root",
+                 "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+        return self
+
+    def start_session_bus(self):
+        """A session bus with the accessibility bus on it, for the programs started here and for
+        this process's AT-SPI helpers."""
         bus = os.path.join(self.tmp.name, "bus")
         self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                      f"--address=unix:path={bus}"])
@@ -71,11 +80,6 @@ class Desktop:
         # pyatspi reads these when it is first imported.
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
-
-        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root",
-                 "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
-        return self
 
     def __enter__(self):
         return self.start()

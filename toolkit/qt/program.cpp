@@ -21,6 +21,38 @@ namespace {
 // draw the prompt in whatever default face lacks the Han glyphs.
 constexpr Font kMessageFont{u"宋体", 12.0f};
 
+// Qt 6.4's own title bar on Wayland offers maximise even to a window of
+// fixed size, and no window flag takes the button away. A compositor that
+// grants it (weston does) then ends the program for drawing at the size the
+// window is held to. Withdrawn and shown again at once, before it draws, the
+// window is back unmaximised.
+class MaximiseRefusal : public QObject {
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !object->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(object);
+        if (window->isWindow() && window->isMaximized() &&
+            window->minimumSize() == window->maximumSize()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            window->hide();
+            window->show();
+        }
+        return false;
+    }
+};
+
+// Where the user has chosen no platform and an X display is there (XWayland
+// on a Wayland desktop), the program is an X11 client: a Wayland client
+// cannot place its windows, so the query window could not be centred nor the
+// panel kept against it. Where no X display answers, Qt goes on to Wayland.
+void preferX11()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 // When the display goes (the X server ends, the link drops), Qt's X plugin
 // ends the process with exit() from inside the event loop, and start() never
 // returns. exit() destroys the objects in the calling thread's storage first
@@ -93,8 +125,12 @@ void end()
 
 int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow)
 {
+    preferX11();
     QApplication application(argc, argv);
     unloadAtExit.armed = true;
+    MaximiseRefusal refusal;
+    if (QGuiApplication::platformName() == QStringLiteral("wayland"))
+        application.installEventFilter(&refusal);
     // Only end() ends the program, not the last window going away.
     QApplication::setQuitOnLastWindowClosed(false);
     detail::ProgramState &state = detail::programState();
