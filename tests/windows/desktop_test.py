@@ -21,6 +21,7 @@ import subprocess
 import sys
 import time
 import unittest
+from collections import Counter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -83,6 +84,20 @@ def rows():
 
 def size(rect):
     return rect[2] - rect[0], rect[3] - rect[1]
+
+
+def screen_colours(rect):
+    """How many pixels of each colour the screen shows within a rectangle."""
+    from Xlib import X, display
+    d = display.Display(session.desktop.env["DISPLAY"])
+    try:
+        left, top, right, bottom = rect
+        data = d.screen().root.get_image(left, top, right - left, bottom - top, X.ZPixmap,
+                                         0xFFFFFFFF).data
+    finally:
+        d.close()
+    # 24-bit depth, four bytes a pixel: blue, green, red, unused.
+    return Counter((data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4))
 
 
 class Snapshot:
@@ -335,6 +350,36 @@ class QueryWindow(SessionTest):
                 rect = s.control(cls, text)["rect"]
                 self.assertEqual([rect[0] - origin[0], rect[1] - origin[1], *size(rect)],
                                  [pixels(v, DPI) for v in (left, top, width, height)])
+
+    def test_labels_and_boxes_draw_in_their_colours(self):
+        p = self.program
+        colours = {name: tuple(rgb) for name, rgb in p.snapshot.state["colours"].items()}
+        red = (255, 0, 0)
+
+        def shown(control):
+            return screen_colours(control["rect"])
+        # Painted once the window has settled; nothing else changes them.
+        s = p.until(lambda s: red in shown(s.control("Static", "*")), "the red asterisk")
+        for text in ("2020年禾县公开招聘中小学幼儿园教师笔试成绩", "*"):
+            with self.subTest(label=text):
+                self.assertIn(red, shown(s.control("Static", text)))
+        for label in FIELD_LABELS[:2] + ("禾县人社局办公室制",):
+            with self.subTest(label=label):
+                drawn = shown(s.control("Static", label))
+                self.assertNotIn(red, drawn)
+                self.assertIn(colours["btntext"], drawn)
+                # Opaque in the window's colour, which is most of it.
+                self.assertEqual(drawn.most_common(1)[0][0], colours["btnface"])
+        # Greyed boxes show their text in the system's grey, enabled ones not.
+        row = rows()[0]
+        self.query(row)
+        s = p.until(lambda s: s.box("姓    名：")["shown"], "the result")
+        time.sleep(0.3)  # the repaint after the last change
+        for label, enabled in (("身份证号：", True), ("姓    名：", False), ("成    绩：", False)):
+            with self.subTest(box=label):
+                drawn = shown(s.box(label))
+                self.assertEqual(colours["windowtext"] in drawn, enabled)
+                self.assertEqual(colours["graytext"] in drawn, not enabled)
 
     def test_controls_are_ordered_for_the_keyboard_and_screen_readers(self):
         s = self.program.snapshot

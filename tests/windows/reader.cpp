@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -185,7 +186,19 @@ int read(HWND window)
     line += ",\"process\":" + std::to_string(search.process);
     line += ",\"screen\":[" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "," +
             std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "]";
-    emit(line + "}");
+    // The system's colours, to tell what the controls draw on the screen.
+    line += ",\"colours\":{";
+    const std::pair<const char *, int> colours[] = {{"btnface", COLOR_BTNFACE},
+                                                    {"btntext", COLOR_BTNTEXT},
+                                                    {"graytext", COLOR_GRAYTEXT},
+                                                    {"windowtext", COLOR_WINDOWTEXT}};
+    for (const auto &[name, index] : colours) {
+        const COLORREF c = GetSysColor(index);
+        line += std::string(name == colours[0].first ? "" : ",") + "\"" + name + "\":[" +
+                std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+                std::to_string(GetBValue(c)) + "]";
+    }
+    emit(line + "}}");
     return 0;
 }
 
