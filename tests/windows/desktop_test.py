@@ -381,6 +381,27 @@ class QueryWindow(SessionTest):
                 self.assertEqual(colours["windowtext"] in drawn, enabled)
                 self.assertEqual(colours["graytext"] in drawn, not enabled)
 
+    def test_narrow_help_button_shows_its_caption_one_character_a_line(self):
+        p = self.program
+        button = p.snapshot.button("软件使用说明")
+        # Inside the button's edges, which the window cuts off on the right.
+        left, top, right, bottom = button["rect"]
+        right = min(right, p.snapshot.query["client"][2])
+        inner = [left + 3, top + 3, right - 3, bottom - 3]
+
+        def inked_rows():
+            """The pixel rows that show text: it is smoothed, so any pixel
+            darker than halfway counts."""
+            return [y for y in range(inner[1], inner[3])
+                    if any(sum(rgb) < 3 * 128 for rgb in
+                           screen_colours([inner[0], y, inner[2], y + 1]))]
+        rows_shown = wait_for(inked_rows, WAIT, 0.2, "the button's caption")
+        # Six lines of 12 points reach down more than five of them would, and
+        # stay inside the button: one character a line, none cut off.
+        em = pixels(12 * 20, DPI)
+        self.assertGreater(rows_shown[-1] - rows_shown[0] + 1, 5 * em, rows_shown)
+        self.assertLess(rows_shown[-1], inner[3] - 1)
+
     def test_controls_are_ordered_for_the_keyboard_and_screen_readers(self):
         s = self.program.snapshot
         order = s.controls()
