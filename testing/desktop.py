@@ -1,9 +1,9 @@
 """A real X desktop for tests, benchmarks and scripts: Xvfb, a session bus with the accessibility
-bus, and openbox, started by the test itself and stopped after it. Also the
-small X and AT-SPI helpers the desktop tests share.
+bus, and openbox (or another window manager, or none), started by the test itself and stopped
+after it. Also the small X and AT-SPI helpers the desktop tests share.
 
-Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core and
-python3-pyatspi.
+Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core, python3-pyatspi and
+python3-xlib.
 """
 
 import os
@@ -14,6 +14,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1920, 1080)
+OPENBOX = ["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")]
 
 
 def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
@@ -28,7 +29,9 @@ def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
 
 
 class Desktop:
-    def __init__(self):
+    def __init__(self, window_manager=OPENBOX):
+        """window_manager: the command that starts it, or None for a desktop without one."""
+        self.window_manager = window_manager
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
         self.processes = []
         self.env = dict(os.environ)
@@ -59,9 +62,14 @@ class Desktop:
         self.env["DISPLAY"] = ":" + number
         self.start_session_bus()
 
-        self._spawn(["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")])
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root",
-                 "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+        if self.window_manager:
+            self._spawn(self.window_manager)
+        if self.window_manager == OPENBOX:
+            # Its properties, the frame request among them, come a moment after it takes the root.
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root",
+                     "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
+        elif self.window_manager:
+            wait_for(self.window_manager_running, what="the window manager")
         return self
 
     def start_session_bus(self):
@@ -80,6 +88,17 @@ class Desktop:
         # pyatspi reads these when it is first imported.
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+
+    def window_manager_running(self):
+        """Whether a window manager has taken the root window, as every one does by redirecting
+        its substructure."""
+        from Xlib import X, display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            return bool(d.screen().root.get_attributes().all_event_masks
+                        & X.SubstructureRedirectMask)
+        finally:
+            d.close()
 
     def __enter__(self):
         return self.start()
@@ -214,6 +233,19 @@ def find_accessible(app, role, name=None):
     return None
 
 
+def extents(acc):
+    """x, y, width, height on the screen, as a screen reader or magnifier reads them."""
+    import pyatspi
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def press(acc):
+    """Presses a button as an assistive client does, through its Press action."""
+    action = acc.queryAction()
+    return action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
+
+
 def text_of(acc):
     t = acc.queryText()
     return t.getText(0, t.characterCount)
@@ -225,5 +257,6 @@ def states(acc):
     return {name for name, value in (("showing", pyatspi.STATE_SHOWING),
                                      ("focused", pyatspi.STATE_FOCUSED),
                                      ("enabled", pyatspi.STATE_ENABLED),
-                                     ("editable", pyatspi.STATE_EDITABLE))
+                                     ("editable", pyatspi.STATE_EDITABLE),
+                                     ("read only", pyatspi.STATE_READ_ONLY))
             if s.contains(value)}

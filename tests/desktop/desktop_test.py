@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
-                     find_accessible, states, text_of, wait_for)
+                     extents, find_accessible, press, states, text_of, wait_for)
 from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402
                           PROMPT, TICKET_BOX, TITLE)
 
@@ -71,6 +71,23 @@ class ProgramFixture(unittest.TestCase):
         desktop.click(self.window, *TICKET_BOX)
         desktop.type(ticket)
         desktop.click(self.window, *CONFIRM)
+
+    def toggle_help(self, times=1):
+        """Clicks the help button; each click a few pixels from the last, since xdotool waits
+        long for a pointer move to a place where the pointer already is."""
+        for _ in range(times):
+            self.help_clicks = getattr(self, "help_clicks", 0) + 1
+            desktop.click(self.window, HELP[0], HELP[1] + 8 * (self.help_clicks % 2))
+
+    def panel(self):
+        return wait_for(lambda: desktop.find_window(PANEL, self.process.pid), what="the panel")
+
+    def assert_docked(self):
+        fx, fy, fw, fh = desktop.outer(self.window)
+
+        def docked():
+            return desktop.geometry(self.panel()) == (fx + fw, fy, (fw + 1) // 2, fh)
+        wait_for(docked, timeout=1.0, what="the panel against the query window")
 
     def assert_ends(self):
         self.assertEqual(self.process.wait(5), 0)
@@ -159,17 +176,93 @@ class QueryWindowOnDesktop(ProgramFixture):
         self.assertIn("showing", states(confirm))
 
 
+class AssistiveClientOnDesktop(ProgramFixture):
+    """What a screen reader may do through the accessibility bus: no more than a user can."""
+
+    def button(self, caption):
+        return find_accessible(self.app, "push button", caption)
+
+    def press_hidden_then_help(self, caption):
+        """Presses a hidden button, then the help button; the press is done by a timer, so once
+        the panel has toggled, the hidden button's press has had its chance to act."""
+        self.assertNotIn("showing", states(self.button(caption)))
+        panel = desktop.find_window(PANEL, self.process.pid, visible=True)
+        press(self.button(caption))
+        press(self.button("软件使用说明"))
+        wait_for(lambda: (desktop.find_window(PANEL, self.process.pid, visible=True) is None)
+                 != (panel is None), what="the panel to toggle")
+
+    def test_hidden_buttons_do_nothing_when_pressed(self):
+        desktop.type("4301")
+        wait_for(lambda: text_of(self.box("身份证号")) == "4301", what="the typing")
+        for caption in ("退    出", "继续查询"):
+            self.press_hidden_then_help(caption)
+            self.assertIsNone(self.process.poll(), caption)
+            self.assertEqual(text_of(self.box("身份证号")), "4301", caption)
+
+        # A confirm in the result state would find no row for a changed number, and empty both.
+        id_number, ticket, name, score = candidate(5)
+        self.box("身份证号").queryEditableText().setTextContents(id_number)
+        self.query("", ticket)
+        wait_for(lambda: text_of(self.box("姓名")) == name, what="the result")
+        desktop.click(self.window, *TICKET_BOX)
+        desktop.key("End", "BackSpace")
+        wait_for(lambda: text_of(self.box("准考证号")) == ticket[:-1], what="the typing")
+        self.press_hidden_then_help("确    定")
+        self.assertEqual([text_of(self.box(b)) for b in ("身份证号", "准考证号", "姓名", "成绩")],
+                         [id_number, ticket[:-1], name, score])
+        self.assertIsNone(desktop.find_window(TITLE, self.process.pid, visible=True))
+
+    def test_result_boxes_are_read_only_to_a_screen_reader(self):
+        id_number, ticket, name, score = candidate(2)
+        self.query(id_number, ticket)
+        wait_for(lambda: text_of(self.box("姓名")) == name, what="the result")
+        for box, text in (("姓名", name), ("成绩", score)):
+            acc = self.box(box)
+            self.assertNotIn("editable", states(acc), box)
+            self.assertIn("read only", states(acc), box)
+            edit = acc.queryEditableText()
+            edit.setTextContents("改")
+            edit.insertText(0, "改", 1)
+            edit.deleteText(0, 1)
+            self.assertEqual(text_of(acc), text, box)
+        # The inputs still take what a screen reader types.
+        ticket_box = self.box("准考证号")
+        self.assertIn("editable", states(ticket_box))
+        ticket_box.queryEditableText().insertText(0, "7", 1)
+        self.assertEqual(text_of(ticket_box), "7" + ticket)
+
+    def assert_panel_read_where_it_stands(self):
+        window = wait_for(lambda: desktop.find_window(PANEL, self.process.pid, visible=True),
+                          what="the panel")
+        self.assert_docked()
+        panel = wait_for(lambda: find_accessible(self.app, "frame", PANEL), what="its frame")
+        label = next(a for a in descendants(panel) if a.getRoleName() == "label")
+        where = desktop.geometry(window)
+        for _ in range(5):
+            self.assertEqual(extents(panel), where)
+            x, y, w, h = extents(label)
+            self.assertEqual((x - where[0], y - where[1], w, h), (24, 32, 265, 305))
+            time.sleep(0.02)
+
+    def test_panel_reads_where_it_stands_from_each_show(self):
+        # The place was read wrong at some first shows and not at others: a few programs show
+        # it, and each shows it again after the query window has moved while it was hidden.
+        for attempt in range(4):
+            if attempt:
+                desktop.end_program(self.process)
+                self.setUp()
+            self.toggle_help()
+            self.assert_panel_read_where_it_stands()
+            self.toggle_help()
+            wait_for(lambda: desktop.find_window(PANEL, self.process.pid, visible=True) is None,
+                     what="the panel to hide")
+            desktop.x("xdotool", "windowmove", "--sync", str(self.window), "300", "200")
+            self.toggle_help()
+            self.assert_panel_read_where_it_stands()
+
+
 class HelpPanelOnDesktop(ProgramFixture):
-    def panel(self):
-        return wait_for(lambda: desktop.find_window(PANEL, self.process.pid), what="the panel")
-
-    def assert_docked(self):
-        fx, fy, fw, fh = desktop.outer(self.window)
-
-        def docked():
-            return desktop.geometry(self.panel()) == (fx + fw, fy, (fw + 1) // 2, fh)
-        wait_for(docked, timeout=1.0, what="the panel against the query window")
-
     def test_panel_exists_hidden_a_tick_after_start(self):
         panel = self.panel()
         self.assertNotEqual(desktop.map_state(panel), "IsViewable")
@@ -198,9 +291,20 @@ class HelpPanelOnDesktop(ProgramFixture):
     def test_moving_the_query_window_carries_the_panel_along(self):
         desktop.click(self.window, *HELP)
         self.assert_docked()
+        panel = wait_for(lambda: find_accessible(self.app, "frame", PANEL), what="its frame")
         for x, y in ((100, 120), (900, 500)):
             desktop.x("xdotool", "windowmove", "--sync", str(self.window), str(x), str(y))
             self.assert_docked()
+            wait_for(lambda: extents(panel) == desktop.geometry(self.panel()),
+                     timeout=1.0, what="a screen reader to read the panel where it stands")
+
+    def test_panel_stays_out_of_the_taskbar_when_shown_again(self):
+        panel = self.panel()
+        for shown in (True, False, True):
+            self.toggle_help()
+            wait_for(lambda: (desktop.map_state(panel) == "IsViewable") == shown,
+                     what="the panel to toggle")
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", desktop.prop(panel, "_NET_WM_STATE"))
 
 
 if __name__ == "__main__":

@@ -9,8 +9,11 @@
 #include "toolkit/window.h"
 #include "toolkit/window_ref.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
 #include <QtGui/QRawFont>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -71,7 +74,42 @@ std::vector<char32_t> gbkCharacters()
     return result;
 }
 
+// Where a control stands when a client other than the program reaches for it.
+enum class Reach { Shown, Hidden, Disabled, WindowHidden, BehindModal };
+
+// Puts the probe's window and one of its controls into that state; the modal
+// window, if one is asked for, lives as long as the returned object.
+std::unique_ptr<QWidget> putInto(Reach reach, Control &control)
+{
+    probe->setVisible(reach != Reach::WindowHidden);
+    if (reach == Reach::Hidden)
+        control.setVisible(false);
+    if (reach == Reach::Disabled)
+        control.setEnabled(false);
+    if (reach != Reach::BehindModal)
+        return nullptr;
+    auto modal = std::make_unique<QWidget>();
+    modal->setWindowModality(Qt::ApplicationModal);
+    modal->show();
+    return modal;
+}
+
+// One row for each state, named by it and the path taken; extra values follow.
+template <class... Extra> void addReachRows(const char *path, Extra... extra)
+{
+    const std::pair<const char *, Reach> reaches[] = {
+        {"shown", Reach::Shown},
+        {"hidden", Reach::Hidden},
+        {"disabled", Reach::Disabled},
+        {"window hidden", Reach::WindowHidden},
+        {"behind a modal window", Reach::BehindModal}};
+    for (const auto &[name, reach] : reaches)
+        ((QTest::addRow("%s, %s", name, path) << reach) << ... << extra);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reach)
 
 class ToolkitTest : public QObject {
     Q_OBJECT
@@ -179,6 +217,137 @@ private slots:
         QVERIFY(!probe->isVisible());
         static_cast<QAbstractButton *>(toolkit::testing::widgetOf(button))->click();
         QCOMPARE(clicks, 0);
+    }
+
+    // A user can press only a button that is shown, enabled and not behind a
+    // modal window; nothing else may press the others either.
+    void buttonsActOnlyWhereAUserCouldPressThem_data()
+    {
+        QTest::addColumn<Reach>("reach");
+        QTest::addColumn<bool>("byAction");
+        addReachRows("click()", false);
+        addReachRows("press action", true);
+    }
+    void buttonsActOnlyWhereAUserCouldPressThem()
+    {
+        QFETCH(Reach, reach);
+        QFETCH(bool, byAction);
+        Button button(probe.get(), {.name = u"B", .caption = u"B", .place = {0, 600, 1500, 495}});
+        int clicks = 0;
+        button.onClick([&] { ++clicks; });
+        const std::unique_ptr<QWidget> modal = putInto(reach, button);
+        auto *push = static_cast<QAbstractButton *>(toolkit::testing::widgetOf(button));
+        if (byAction) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(push);
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // The button is let go, and clicked, by a timer a moment later.
+            QTRY_VERIFY(!push->isDown());
+        } else {
+            push->click();
+        }
+        QCOMPARE(clicks, reach == Reach::Shown ? 1 : 0);
+    }
+
+    // Text reaches a box from outside the program only where a user could
+    // type it; a disabled box reads as read-only. The program's own setText
+    // works in every state.
+    void textBoxesTakeOutsideTextOnlyWhereAUserCouldType_data()
+    {
+        QTest::addColumn<Reach>("reach");
+        addReachRows("editable text");
+    }
+    void textBoxesTakeOutsideTextOnlyWhereAUserCouldType()
+    {
+        QFETCH(Reach, reach);
+        const bool takes = reach == Reach::Shown;
+        TextBox &box = probe->box;
+        const std::unique_ptr<QWidget> modal = putInto(reach, box);
+        box.setText(u"4301");
+        auto *edit = static_cast<QLineEdit *>(toolkit::testing::widgetOf(box));
+        edit->setCursorPosition(4);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(edit);
+        QCOMPARE(accessible->state().editable, reach != Reach::Disabled);
+        QCOMPARE(accessible->state().readOnly, reach == Reach::Disabled);
+
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        QVERIFY(editable);
+        editable->insertText(4, QStringLiteral("23"));
+        editable->deleteText(0, 1);
+        editable->replaceText(0, 2, QStringLiteral("9"));
+        accessible->setText(QAccessible::Value, accessible->text(QAccessible::Value) + u'X');
+        accessible->textInterface()->setCursorPosition(1);
+        QCOMPARE(box.text(), takes ? std::u16string(u"9123X") : std::u16string(u"4301"));
+        QCOMPARE(edit->cursorPosition(), takes ? 1 : 4);
+
+        box.setText(u"成绩");
+        QCOMPARE(box.text(), std::u16string(u"成绩"));
+    }
+
+    // What a screen reader reads of a box: its text by offset, and where
+    // each character stands, left to right inside the box.
+    void textBoxReadsToAScreenReader()
+    {
+        probe->setVisible(true);
+        probe->box.setText(u"43X");
+        QWidget *edit = toolkit::testing::widgetOf(probe->box);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(edit);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 3);
+        QCOMPARE(text->text(1, 3), QStringLiteral("3X"));
+        int start = 0, end = 0;
+        QCOMPARE(text->textAtOffset(2, QAccessible::CharBoundary, &start, &end),
+                 QStringLiteral("X"));
+        QCOMPARE(std::pair(start, end), std::pair(2, 3));
+        const QRect boxRect(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+        int lastRight = boxRect.left();
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = text->characterRect(i);
+            QVERIFY2(boxRect.contains(r), qPrintable(QString::number(i)));
+            QVERIFY(r.left() >= lastRight - 1);
+            lastRight = r.right();
+            const int offset = text->offsetAtPoint(r.center());
+            QVERIFY(offset == i || offset == i + 1);
+        }
+        QVERIFY(text->characterRect(3).isNull());
+    }
+
+    // A caption too wide for its button wraps down to one character a line:
+    // the drawn text stands in as many rows as the caption has characters.
+    void narrowButtonWrapsItsCaptionOneCharacterALine()
+    {
+        const std::u16string_view caption = u"软件使用说明";
+        const Font font{u"宋体", 12.0f};
+        Button button(
+            probe.get(),
+            {.name = u"Narrow", .caption = caption, .place = {0, 0, 375, 1575}, .font = font});
+        probe->setVisible(true);
+        QWidget *widget = toolkit::testing::widgetOf(button);
+        const QImage image = widget->grab().toImage();
+        // Rows and columns of the button's inside that hold dark text pixels.
+        std::vector<int> inkRows;
+        int inkLeft = image.width(), inkRight = -1;
+        for (int y = 2; y < image.height() - 2; ++y) {
+            for (int x = 2; x < image.width() - 2; ++x) {
+                if (qGray(image.pixel(x, y)) < 96) {
+                    if (inkRows.empty() || inkRows.back() != y)
+                        inkRows.push_back(y);
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        QVERIFY(!inkRows.empty());
+        const QFontMetrics metrics(widget->font());
+        const int lines = static_cast<int>(caption.size());
+        const int height = inkRows.back() - inkRows.front() + 1;
+        QVERIFY2(height > (lines - 1) * metrics.lineSpacing() &&
+                     height <= lines * metrics.lineSpacing(),
+                 qPrintable(QStringLiteral("text %1 px high, lines %2 px apart")
+                                .arg(height)
+                                .arg(metrics.lineSpacing())));
+        QVERIFY(inkRight - inkLeft < metrics.horizontalAdvance(QStringLiteral("软件")));
     }
 
     void fontsMapToInstalledChineseFaces_data()

@@ -6,6 +6,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -60,6 +61,18 @@ QLineEdit *lineEdit(const Control::Native &native)
 
 } // namespace
 
+namespace detail {
+
+bool reachable(const QWidget *widget)
+{
+    if (!widget->isVisible() || !widget->isEnabled())
+        return false;
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal == nullptr || modal == widget->window();
+}
+
+} // namespace detail
+
 Control::Control(std::unique_ptr<Native> native)
     : m_native(std::move(native))
 {
@@ -90,7 +103,7 @@ void Control::setEnabled(bool enabled)
 }
 
 TextBox::TextBox(Window &parent, const ControlDesign &design)
-    : Control(made<QLineEdit>(parent, design))
+    : Control(made<detail::BoxWidget>(parent, design))
 {
     QLineEdit *box = lineEdit(native());
     // QLineEdit cuts text at 32767 characters by default.
@@ -135,8 +148,12 @@ Button::Button(Window &parent, const ControlDesign &design)
     button->setText(detail::toQString(design.caption));
     button->setAutoDefault(false);
     n.receiver = std::make_unique<QObject>();
-    QObject::connect(button, &QPushButton::clicked, n.receiver.get(),
-                     [&n] { detail::dispatch(n.click); });
+    // QPushButton clicks whatever asks it to, hidden or not: an assistive
+    // client's press action, or click() from anywhere.
+    QObject::connect(button, &QPushButton::clicked, n.receiver.get(), [&n] {
+        if (detail::reachable(n.widget))
+            detail::dispatch(n.click);
+    });
 }
 
 void Button::onClick(std::function<void()> handler)

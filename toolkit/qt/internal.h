@@ -10,8 +10,10 @@
 
 #include <QtCore/QMargins>
 #include <QtCore/QObject>
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtGui/QFont>
+#include <QtWidgets/QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -49,9 +51,28 @@ void trace(const QObject *object, std::u16string_view property, const Value &val
 void addControl(Window &parent, QWidget *widget, const ControlDesign &design);
 QWidget *widgetOf(const Window &window);
 
+// Whether a user could reach the control now: shown in a shown window,
+// enabled, and not behind a modal window. Clicks and text changes from any
+// other source than the program are refused where a user could not make them.
+bool reachable(const QWidget *widget);
+
+// A text box; to a screen reader, editable text that is read-only while
+// the box is disabled (accessible.cpp).
+class BoxWidget : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QRect caretRect() const { return cursorRect(); }
+};
+
+void installBoxAccessible();
+
 // X11 window-manager requests; each does nothing, or answers nothing, elsewhere.
+// The frame the window manager will draw: none where no window manager runs,
+// nothing known where one runs but does not say.
 std::optional<QMargins> requestFrameExtents(QWidget *window);
 void setSkipTaskbar(QWidget *window);
+// Where the X server has the window's client area, in device-independent pixels.
+std::optional<QPoint> nativePosition(QWidget *window);
 
 } // namespace toolkit::detail
 

@@ -35,9 +35,13 @@ public:
     std::function<void()> firstPainted;
 
 protected:
+    void showEvent(QShowEvent *) override { m_placeUnchecked = true; }
+
     // By the first paint the window manager has framed the window.
     void paintEvent(QPaintEvent *) override
     {
+        if (std::exchange(m_placeUnchecked, false))
+            checkNativePlace();
         if (auto painted = std::exchange(firstPainted, nullptr))
             painted();
     }
@@ -57,6 +61,25 @@ protected:
         if (auto onClosed = closed)
             onClosed();
     }
+
+private:
+    // Qt learns where a window stands from the X server's answer to moving
+    // it, asking where it is as the answer arrives. A hidden window is moved
+    // as it is shown, so the answer comes while the window manager is framing
+    // it: Qt reads the place of a frame not yet put where the window asked,
+    // (0, 0) as often as not, and no window manager corrects a window that it
+    // has not moved. Screen readers read the help panel and its text at that
+    // place until it next moved. So once shown and drawn, a window asks the
+    // X server where it stands.
+    void checkNativePlace()
+    {
+        QWindow *handle = windowHandle();
+        const std::optional<QPoint> real = detail::nativePosition(this);
+        if (handle && real && *real != handle->position())
+            handle->setPosition(*real);
+    }
+
+    bool m_placeUnchecked = false;
 };
 
 // The value last set for one edge, and the pixel it was placed at. Read back
@@ -133,9 +156,16 @@ struct Window::Native {
         if (real.isNull() || real == designedFrame())
             return;
         const QRect client = widget->geometry();
-        const QPoint centre = client.marginsAdded(designedFrame()).center();
+        const QRect estimated = client.marginsAdded(designedFrame());
         QRect outerNow = client.marginsAdded(real);
-        outerNow.moveCenter(centre);
+        // The centre in twips, from the edges as they were set: a centred
+        // window's place may end in a half twip, which a pixel centre loses.
+        auto centred = [](const std::optional<Remembered> &edge, int from, int size, int sizeNow) {
+            const Twips start = edge ? edge->read(from) : twipsFromPixels(from);
+            return pixelsFromTwips(start + (twipsFromPixels(size) - twipsFromPixels(sizeNow)) / 2);
+        };
+        outerNow.moveTo(centred(left, estimated.left(), estimated.width(), outerNow.width()),
+                        centred(top, estimated.top(), estimated.height(), outerNow.height()));
         widget->setGeometry(outerNow.marginsRemoved(real));
     }
 
@@ -184,7 +214,8 @@ struct Window::Native {
 Window::Window(const WindowDesign &design)
     : d(std::make_unique<Native>())
 {
-    static const bool accessible = (QAccessible::installFactory(windowAccessible), true);
+    static const bool accessible =
+        (QAccessible::installFactory(windowAccessible), detail::installBoxAccessible(), true);
     Q_UNUSED(accessible);
     d->border = design.border;
     d->showInTaskbar = design.showInTaskbar;

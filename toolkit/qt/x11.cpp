@@ -66,6 +66,16 @@ bool supportedByWindowManager(xcb_connection_t *c, xcb_atom_t feature)
     return false;
 }
 
+// Every window manager redirects the root window's substructure, so that it
+// can frame the windows mapped there; the X server tells whether any client
+// does. Without one, no window gets a frame.
+bool windowManagerRunning(xcb_connection_t *c)
+{
+    const XcbReply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, rootOf(c)), nullptr));
+    return !reply || (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+}
+
 void sendToRoot(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
                 const std::uint32_t (&data)[5])
 {
@@ -88,6 +98,8 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
     xcb_connection_t *c = connection();
     if (!c)
         return std::nullopt;
+    if (!windowManagerRunning(c))
+        return QMargins();
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (!supportedByWindowManager(c, request))
         return std::nullopt;
@@ -114,6 +126,20 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
         std::this_thread::sleep_for(100us);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+std::optional<QPoint> nativePosition(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const XcbReply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, id, rootOf(c), 0, 0), nullptr));
+    if (!reply)
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatioF();
+    return QPoint(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
 }
 
 void setSkipTaskbar(QWidget *window)
