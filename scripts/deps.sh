@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a real X desktop for the GUI tests
   xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
+  # the tests' own small window manager
+  python3-xlib
   # a Wayland desktop with XWayland for the Wayland tests, and Qt's Wayland client
   weston xwayland qt6-wayland
   # installing and packaging checks
