@@ -31,9 +31,8 @@ windows_packages=(
   wine wine64 nsis
   # a Chinese locale for the program under Wine
   locales
-  # the desktop test pastes what xdotool cannot type into a Wine window, and
-  # it and bench/windows read the screen's pixels
-  xclip python3-xlib
+  # the desktop test pastes what xdotool cannot type into a Wine window
+  xclip
 )
 if [ "${1:-}" = windows ]; then packages+=("${windows_packages[@]}"); fi
 
