@@ -9,8 +9,6 @@ Usage: desktop_test.py PROGRAM CANDIDATE_LIST CONTACT_TELEPHONE
 CANDIDATE_LIST and CONTACT_TELEPHONE are the ones the program was built with.
 """
 
-import csv
-import io
 import os
 import sys
 import time
@@ -21,6 +19,7 @@ from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
                      extents, find_accessible, press, states, text_of, wait_for)
 from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402
                           PROMPT, TICKET_BOX, TITLE)
+from candidate_list import read_rows  # noqa: E402
 
 PROGRAM = CANDIDATES = TELEPHONE = None
 desktop = None
@@ -38,16 +37,8 @@ def tearDownModule():
 def candidate(row):
     """Row `row` of the built-in list, from 1; -1 is the last row. An office's
     list may be short, so a row past its end stands for its last row."""
-    with open(CANDIDATES, "rb") as f:
-        data = f.read()
-    # The list compiler reads UTF-8 first and GB18030 otherwise.
-    try:
-        text = data.decode("utf-8-sig")
-    except UnicodeDecodeError:
-        text = data.decode("gb18030")
-    rows = list(csv.DictReader(io.StringIO(text, newline="")))
-    r = rows[row - 1 if 0 < row <= len(rows) else -1]
-    return r["身份证号"], r["准考证号"], r["姓名"], r["成绩"]
+    rows = read_rows(CANDIDATES)
+    return rows[row - 1 if 0 < row <= len(rows) else -1]
 
 
 class ProgramFixture(unittest.TestCase):

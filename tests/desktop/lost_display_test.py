@@ -9,8 +9,6 @@ Usage: lost_display_test.py PROGRAM CANDIDATE_LIST
 CANDIDATE_LIST is the one the program was built with.
 """
 
-import csv
-import io
 import os
 import sys
 import unittest
@@ -18,6 +16,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from desktop import Desktop, accessible_app, find_accessible, text_of, wait_for  # noqa: E402
 from query_window import CAPTION, CONFIRM, HELP, PANEL, TICKET_BOX, TITLE  # noqa: E402
+from candidate_list import read_rows  # noqa: E402
 
 PROGRAM = CANDIDATES = None
 
@@ -26,14 +25,8 @@ SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime
 
 def first_row():
     """ID and ticket number of the list's first row, decoded as the list compiler reads it."""
-    with open(CANDIDATES, "rb") as f:
-        data = f.read()
-    try:
-        text = data.decode("utf-8-sig")
-    except UnicodeDecodeError:
-        text = data.decode("gb18030")
-    row = next(csv.DictReader(io.StringIO(text, newline="")))
-    return row["身份证号"], row["准考证号"]
+    row = read_rows(CANDIDATES)[0]
+    return row.id, row.ticket
 
 
 def show_panel(desktop, process, window):

@@ -9,8 +9,6 @@ Usage: wayland_test.py PROGRAM CANDIDATE_LIST
 CANDIDATE_LIST is the one the program was built with.
 """
 
-import csv
-import io
 import itertools
 import os
 import re
@@ -21,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import accessible_app, find_accessible, states, text_of, wait_for  # noqa: E402
 from query_window import CAPTION, PANEL  # noqa: E402
+from candidate_list import read_rows  # noqa: E402
 from wayland import WaylandDesktop  # noqa: E402
 
 PROGRAM = CANDIDATES = None
@@ -36,14 +35,8 @@ OUTPUT = (1000, 700)
 def first_row():
     """ID number, ticket number and name of the list's first row, decoded as the list compiler
     reads it."""
-    with open(CANDIDATES, "rb") as f:
-        data = f.read()
-    try:
-        text = data.decode("utf-8-sig")
-    except UnicodeDecodeError:
-        text = data.decode("gb18030")
-    row = next(csv.DictReader(io.StringIO(text, newline="")))
-    return row["身份证号"], row["准考证号"], row["姓名"]
+    row = read_rows(CANDIDATES)[0]
+    return row.id, row.ticket, row.name
 
 
 def shown_window(app, caption=CAPTION):

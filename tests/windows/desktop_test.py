@@ -12,8 +12,6 @@ used; READER is tests/windows/reader.cpp built for Windows. LOCALE and DPI
 are the session's (zh_CN.UTF-8 or C.UTF-8; 96 or 144).
 """
 
-import csv
-import io
 import json
 import math
 import os
@@ -27,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import wait_for  # noqa: E402
-from list_rows import COLUMNS, decode  # noqa: E402
+from candidate_list import read_rows  # noqa: E402
 from query_window import CAPTION, PANEL, PROMPT, TITLE  # noqa: E402
 from wine import WineSession  # noqa: E402
 
@@ -76,10 +74,7 @@ def pixels(twips, dpi):
 
 def rows():
     """The rows the program was built with, as (ID, ticket, name, score)."""
-    with open(CANDIDATES, "rb") as f:
-        records = list(csv.reader(io.StringIO(decode(f.read()), newline="")))
-    ticket, name, id_number, score = (records[0].index(c) for c in COLUMNS)
-    return [(r[id_number], r[ticket], r[name], r[score]) for r in records[1:] if any(r)]
+    return read_rows(CANDIDATES)
 
 
 def size(rect):
