@@ -190,8 +190,10 @@ class Desktop:
 
     def click(self, window, x, y):
         """Clicks at a place in the window's client area, in pixels."""
-        self.x("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y),
-               "click", "1")
+        # xdotool's --sync waits for the pointer to move, which it never does
+        # when it is already there: start from a corner no test clicks.
+        self.x("xdotool", "mousemove", "--sync", "0", "0", "mousemove", "--sync", "--window",
+               str(window), str(x), str(y), "click", "1")
 
     def type(self, text):
         self.x("xdotool", "type", "--delay", "5", text)
