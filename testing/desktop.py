@@ -63,14 +63,29 @@ class Desktop:
         self.start_session_bus()
 
         if self.window_manager:
-            self._spawn(self.window_manager)
-        if self.window_manager == OPENBOX:
-            # Its properties, the frame request among them, come a moment after it takes the root.
-            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root",
-                     "_NET_SUPPORTING_WM_CHECK"), what="the window manager")
-        elif self.window_manager:
-            wait_for(self.window_manager_running, what="the window manager")
+            self._start_window_manager()
         return self
+
+    def _start_window_manager(self):
+        # An X server started just after another one on the same display
+        # number may refuse the first connections for a moment; a window
+        # manager that gave up on them is started again.
+        manager = self._spawn(self.window_manager)
+
+        def running():
+            nonlocal manager
+            if manager.poll() is not None:
+                self.processes.remove(manager)
+                manager = self._spawn(self.window_manager)
+                return False
+            if self.window_manager == OPENBOX:
+                # Its properties, the frame request among them, come a moment after it takes
+                # the root.
+                return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(
+                    "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+            return self.window_manager_running()
+
+        wait_for(running, what="the window manager")
 
     def start_session_bus(self):
         """A session bus with the accessibility bus on it, for the programs started here and for
@@ -92,8 +107,11 @@ class Desktop:
     def window_manager_running(self):
         """Whether a window manager has taken the root window, as every one does by redirecting
         its substructure."""
-        from Xlib import X, display
-        d = display.Display(self.env["DISPLAY"])
+        from Xlib import X, display, error
+        try:
+            d = display.Display(self.env["DISPLAY"])
+        except error.DisplayConnectionError:
+            return False
         try:
             return bool(d.screen().root.get_attributes().all_event_masks
                         & X.SubstructureRedirectMask)
