@@ -111,6 +111,22 @@ def end_prefix(env, timeout=30):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
 
 
+def copy_prefix(source, destination):
+    """Copies a prefix. The user's Desktop, Documents and the like are links
+    into the prefix's own home; the copy's links lead into the copy's home,
+    so that no two sessions share a folder."""
+    shutil.copytree(source, destination, symlinks=True)
+    home, copied_home = os.path.join(source, "home"), os.path.join(destination, "home")
+    users = os.path.join(destination, "drive_c", "users")
+    for user in os.listdir(users):
+        for name in os.listdir(os.path.join(users, user)):
+            link = os.path.join(users, user, name)
+            if os.path.islink(link) and os.readlink(link).startswith(home):
+                target = copied_home + os.readlink(link)[len(home):]
+                os.remove(link)
+                os.symlink(target, link)
+
+
 def make_prefix(path):
     """Makes a prefix for tests at path (which must not exist); returns the
     seconds it took."""
@@ -173,7 +189,7 @@ class WineSession:
     def start(self):
         start = time.monotonic()
         if self.template and os.path.isdir(self.template):
-            shutil.copytree(self.template, self.prefix, symlinks=True)
+            copy_prefix(self.template, self.prefix)
         else:
             make_prefix(self.prefix)
         if self.desktop:
@@ -251,6 +267,28 @@ class WineSession:
             self.output(process)
             raise
         return (status, *self.output(process))
+
+    def programs(self):
+        """The command lines of the programs running in the prefix, apart
+        from Wine's server and its services (C:\\windows\\...): also those
+        that a program started and left running, as an uninstaller does that
+        returns while a copy of it does the work."""
+        entry = ("WINEPREFIX=" + os.path.abspath(self.prefix)).encode()
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    if entry not in f.read().split(b"\0"):
+                        continue
+                if os.path.basename(os.readlink(f"/proc/{pid}/exe")).startswith("wineserver"):
+                    continue
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            except OSError:  # ended meanwhile
+                continue
+            if not command.lower().startswith("c:\\windows\\"):
+                found.append(command)
+        return found
 
     # --- the prefix --------------------------------------------------------
 
@@ -333,7 +371,7 @@ def prepare_run(directory):
     os.makedirs(directory)
     seconds = make_prefix(os.path.join(directory, TEMPLATE))
     direct = os.path.join(directory, DIRECT)
-    shutil.copytree(os.path.join(directory, TEMPLATE), direct, symlinks=True)
+    copy_prefix(os.path.join(directory, TEMPLATE), direct)
     env = wine_environment(direct)
     subprocess.Popen(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL,
                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(STARTUP_TIMEOUT)

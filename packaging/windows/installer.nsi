@@ -66,7 +66,19 @@ SectionEnd
 
 Section "Uninstall"
   Delete "$INSTDIR\chengji-chaxun.exe"
-  Delete "$INSTDIR\uninstall.exe"
+  ; This is a copy in the temporary folder, started by uninstall.exe, which
+  ; may not have ended yet when a silent uninstall gets here: while that
+  ; file is still in use, try again for up to ten seconds.
+  StrCpy $0 0
+  retry_uninstaller:
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    IfErrors 0 uninstaller_deleted
+    IntOp $0 $0 + 1
+    IntCmp $0 100 uninstaller_deleted
+    Sleep 100
+    Goto retry_uninstaller
+  uninstaller_deleted:
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -60,11 +60,13 @@ class InstallerTest(unittest.TestCase):
                     self.assertEqual(entry.get(name), expected)
 
             # The uninstaller runs a copy of itself from the temporary folder
-            # and returns at once; the copy removes the folder.
+            # and returns at once; the copy does the work, so the test waits
+            # for it to end rather than for any one of its steps.
             status, _, _ = wine.run(os.path.join(folder, "uninstall.exe"), "/S", timeout=120)
             self.assertEqual(status, 0)
-            wait_for(lambda: not os.path.exists(folder), timeout=60,
-                     what="the uninstaller to remove the program's folder")
+            wait_for(lambda: not wine.programs(), timeout=120, interval=0.1,
+                     what="the uninstaller's copy to end")
+            self.assertFalse(os.path.exists(folder))
             self.assertFalse(os.path.exists(shortcut))
             self.assertFalse(wine.registry_key(UNINSTALL_KEY))
 
