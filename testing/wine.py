@@ -169,6 +169,7 @@ class WineSession:
         self.prefix = os.path.join(self.tmp.name, "prefix")
         self.env = None
         self.setup_seconds = None
+        self.launches = 0
 
     @classmethod
     def for_test_run(cls, **kwargs):
@@ -234,13 +235,13 @@ class WineSession:
 
     # --- programs ----------------------------------------------------------
 
-    def _output(self, name):
-        return open(os.path.join(self.tmp.name, name), "w+b")
-
     def launch(self, program, *args):
         """Starts a Windows program (a Linux path or a Windows one); its
-        output goes to files, read with output()."""
-        out, err = self._output("stdout"), self._output("stderr")
+        output goes to files of its own, so that programs running at once in
+        the session keep theirs apart, read (and removed) with output()."""
+        self.launches += 1
+        out, err = (open(os.path.join(self.tmp.name, f"launch-{self.launches}.{name}"), "w+b")
+                    for name in ("stdout", "stderr"))
         process = subprocess.Popen([WINE, program, *args], env=self.env, stdin=subprocess.DEVNULL,
                                    stdout=out, stderr=err)
         process.output_files = (out, err)
@@ -253,6 +254,7 @@ class WineSession:
             f.seek(0)
             texts.append(f.read().decode("utf-8", "replace"))
             f.close()
+            os.remove(f.name)
         return texts
 
     def run(self, program, *args, timeout=60):
