@@ -1,7 +1,8 @@
 #pragma once
 
 // How a window and its controls were designed: the values the layout code
-// hands the toolkit. Qt-free, so the program's own code can state them.
+// hands the toolkit. Free of any window system's types, so the program's own
+// code can state them.
 
 #include "twips.h"
 
@@ -11,9 +12,10 @@
 
 namespace toolkit {
 
-// A font as the program names it. The two Windows faces the windows were
-// drawn with are mapped to installed Chinese fonts of the same style; the
-// character set is always GB 2312, so it is not spelled out.
+// A font as the program names it: a face such as 宋体 or 黑体, its size and
+// its weight. Each backend finds that face, or an installed font of the same
+// style where the system lacks it; the character set is always GB 2312, so
+// it is not spelled out.
 struct Font {
     std::u16string_view face;
     float points = 9.0f;
