@@ -8,25 +8,12 @@ Needs ImageMagick's import besides the desktop tests' packages.
 
 import csv
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 from desktop import Desktop, wait_for  # noqa: E402
 from query_window import CAPTION, CONFIRM, HELP, PANEL, TICKET_BOX  # noqa: E402
-
-
-def shoot(desktop, path, *windows):
-    rects = [desktop.outer(w) for w in windows]
-    left = min(r[0] for r in rects)
-    top = min(r[1] for r in rects)
-    right = max(r[0] + r[2] for r in rects)
-    bottom = max(r[1] + r[3] for r in rects)
-    time.sleep(0.3)  # let the last paint reach the screen
-    subprocess.run(["import", "-window", "root", "-crop",
-                    f"{right - left}x{bottom - top}+{left}+{top}", "+repage", path],
-                   env=desktop.env, check=True)
+from screenshot import shoot  # noqa: E402
 
 
 def main():
