@@ -7,7 +7,6 @@ Needs ImageMagick's import besides the Windows tests' packages.
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -42,8 +41,8 @@ def main():
             panel = wait_for(lambda: desktop.find_window(PANEL, visible=True), what="the panel")
             shoot(desktop, out, window, panel)
         finally:
-            subprocess.run(["xdotool", "key", "--window", str(window), "alt+F4"],
-                           env=desktop.env, check=False)
+            # A Wine program ends by closing its window, not by a signal.
+            desktop.key("alt+F4")
             process.wait(15)
 
 
