@@ -10,9 +10,10 @@ start. The peak memory is read half a second after the paint. Idle CPU is
 the program's share of one core, and the Wine server's, over SECONDS with
 the help panel hidden, then shown, while the 50 ms dock timer ticks.
 
-Usage: startup.py PROGRAM BARE_WINDOW READER [RUNS [SECONDS]]
+Usage: startup.py PROGRAM BARE_WINDOW READER [RUNS [SECONDS]] [--against OTHER.exe...]
 READER is the desktop test's reader (tests/windows/reader.cpp). Each
-program is ended by closing its window.
+program is ended by closing its window. --against measures other builds of
+the program (an earlier one, say) in the same runs, interleaved with it.
 """
 
 import json
@@ -139,17 +140,23 @@ class Bench:
 
 
 def main():
-    if not 4 <= len(sys.argv) <= 6:
+    args, others = sys.argv[1:], []
+    if "--against" in args:
+        at = args.index("--against")
+        args, others = args[:at], args[at + 1:]
+    if not 3 <= len(args) <= 5:
         raise SystemExit(__doc__)
-    program, bare, reader = (os.path.abspath(a) for a in sys.argv[1:4])
-    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
-    seconds = float(sys.argv[5]) if len(sys.argv) > 5 else 20.0
-    results = {"program": [], "bare window": []}
+    program, bare, reader = (os.path.abspath(a) for a in args[:3])
+    runs = int(args[3]) if len(args) > 3 else 20
+    seconds = float(args[4]) if len(args) > 4 else 20.0
+    measured = [("program", program, CAPTION), ("bare window", bare, BARE_CAPTION)]
+    measured += [(exe, os.path.abspath(exe), CAPTION) for exe in others]
+    results = {name: [] for name, _, _ in measured}
     with WineSession.for_test_run(locale="zh_CN.UTF-8", dpi=96) as session:
         bench = Bench(session, reader)
         for i in range(runs + 2):
-            for name, exe, caption in (("program", program, CAPTION),
-                                       ("bare window", bare, BARE_CAPTION)):
+            # Every other round backwards, so that none always follows another.
+            for name, exe, caption in measured if i % 2 == 0 else measured[::-1]:
                 result = bench.first_paint(exe, caption)
                 if i >= 2:  # the first runs warm the caches
                     results[name].append(result)

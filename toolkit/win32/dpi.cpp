@@ -14,23 +14,6 @@
 
 namespace toolkit::detail {
 
-namespace {
-
-// The cast through void (*)() is the one a function pointer of any type may
-// take without a warning that its type differs.
-template <class Function> Function lookUp(HMODULE module, const char *name)
-{
-    if (!module)
-        return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-HMODULE user32()
-{
-    static const HMODULE module = GetModuleHandleW(L"user32.dll");
-    return module;
-}
-
 // Loaded from the system folder by its full path, never from beside the
 // program or the current folder.
 HMODULE systemLibrary(const wchar_t *file)
@@ -43,6 +26,14 @@ HMODULE systemLibrary(const wchar_t *file)
     full += L'\\';
     full += file;
     return LoadLibraryW(full.c_str());
+}
+
+namespace {
+
+HMODULE user32()
+{
+    static const HMODULE module = GetModuleHandleW(L"user32.dll");
+    return module;
 }
 
 // DPI_AWARENESS_CONTEXT values, written out: the header's macros cast in C style.

@@ -115,10 +115,14 @@ void addControl(Window &parent, Control::Native &control, const ControlDesign &d
 
     const std::wstring caption = wide(design.caption);
     const auto id = static_cast<INT_PTR>(kFirstControlId + design.tabIndex);
-    control.hwnd = CreateWindowExW(exStyle, windowClass, caption.c_str(),
-                                   WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, w.hwnd,
-                                   reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
-    w.placeControl(control);
+    // Made in its place, rather than moved there: one window operation less
+    // for each control before the window first shows.
+    const RECT rect = w.controlRect(control);
+    control.hwnd =
+        CreateWindowExW(exStyle, windowClass, caption.c_str(), WS_CHILD | WS_VISIBLE | style,
+                        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, w.hwnd,
+                        reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    w.setControlFont(control);
     if (!design.accessibleName.empty())
         setAccessibleName(control.hwnd, design.accessibleName);
     w.controls.push_back(&control);

@@ -54,6 +54,7 @@ struct Window::Native {
     HWND focus = nullptr; // the control that gets the focus back when the window is activated
     bool shownOnce = false;
     bool frameSettled = false;
+    bool painted = false;
     RECT insets{}; // from the window rectangle in to what the user sees
     std::function<void()> load;
     std::function<void(std::int16_t &)> unload;
@@ -67,7 +68,9 @@ struct Window::Native {
     void setOuter(const RECT &seen);
     void setClientSize(int clientWidth, int clientHeight);
     void settleFrame(bool last);
+    RECT controlRect(const Control::Native &control) const;
     void placeControl(const Control::Native &control) const;
+    void setControlFont(const Control::Native &control) const;
     void makeIcons();
     void changeDpi(UINT newDpi, const RECT &suggested);
     SIZE scaledSize(UINT newDpi) const;

@@ -72,7 +72,19 @@ struct FontSpec {
     }
 };
 
+// A function of a system library looked up at run time, null where the
+// library or the function is missing. The cast through void (*)() is the one
+// a function pointer of any type may take without a warning that its type
+// differs.
+template <class Function> Function lookUp(HMODULE module, const char *name)
+{
+    if (!module)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 // dpi.cpp: the program's DPI awareness, twips and device pixels, frames.
+HMODULE systemLibrary(const wchar_t *file);
 void becomeDpiAware();
 UINT dpiOf(HWND window);
 UINT primaryScreenDpi();
@@ -93,8 +105,11 @@ void releaseFonts();
 HICON iconFrom(const Picture &picture, int size);
 
 // accessibility.cpp: the name a screen reader gives a control, where the
-// system lets a program set it.
+// system lets a program set it. Names given before the first paint wait
+// until setWaitingAccessibleNames().
 void setAccessibleName(HWND control, std::u16string_view name);
+bool accessibleNamesWaiting();
+void setWaitingAccessibleNames();
 void clearAccessibleName(HWND control);
 void releaseAccessibility();
 

@@ -15,6 +15,12 @@ namespace {
 // need Windows 10, and this one runs on Windows 7.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 
+// The screen readers' names are set after the first paint
+// (accessibility.cpp), on a one-off timer: its message comes only when no
+// other message and no paint waits, so the controls have painted too. Its
+// id is none of the window's own timers, which count from 1.
+constexpr UINT_PTR kAccessibleNamesTimer = ~UINT_PTR{0};
+
 LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -86,6 +92,12 @@ bool Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
         return true;
     }
     case WM_TIMER: {
+        if (wParam == kAccessibleNamesTimer) {
+            KillTimer(hwnd, kAccessibleNamesTimer);
+            detail::setWaitingAccessibleNames();
+            result = 0;
+            return true;
+        }
         std::function<void()> tick;
         for (const Timer::Native *timer : timers) {
             if (timer->id == wParam)
@@ -134,6 +146,9 @@ bool Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
     case WM_PAINT:
         if (shownOnce && !frameSettled)
             settleFrame(true);
+        if (!painted && detail::accessibleNamesWaiting())
+            SetTimer(hwnd, kAccessibleNamesTimer, USER_TIMER_MINIMUM, nullptr);
+        painted = true;
         return false;
     case WM_DPICHANGED:
         changeDpi(detail::lowWord(wParam), *detail::handleFrom<const RECT *>(lParam));

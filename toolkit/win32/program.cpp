@@ -8,7 +8,6 @@
 #include "toolkit/window_ref.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 namespace toolkit {
 
@@ -108,8 +107,6 @@ void end()
 int start(int &, char **, std::u16string_view title, detail::WindowRefBase &startupWindow)
 {
     detail::becomeDpiAware();
-    // COM serves the screen readers' names of the boxes (accessibility.cpp).
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
@@ -129,8 +126,6 @@ int start(int &, char **, std::u16string_view title, detail::WindowRefBase &star
     detail::releaseFonts();
     detail::releaseAccessibility();
     g_startupWindow = nullptr;
-    if (com >= 0)
-        CoUninitialize();
     return status;
 }
 

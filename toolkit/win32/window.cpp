@@ -181,14 +181,30 @@ void Window::Native::settleFrame(bool last)
 
 // --- at the window's DPI ----------------------------------------------------
 
-void Window::Native::placeControl(const Control::Native &control) const
+RECT Window::Native::controlRect(const Control::Native &control) const
 {
     const Place &p = control.place;
-    SetWindowPos(control.hwnd, nullptr, detail::devicePixels(p.left, dpi),
-                 detail::devicePixels(p.top, dpi), detail::devicePixels(p.width, dpi),
-                 detail::devicePixels(p.height, dpi), kQuietly);
+    const int x = detail::devicePixels(p.left, dpi);
+    const int y = detail::devicePixels(p.top, dpi);
+    return RECT{x, y, x + detail::devicePixels(p.width, dpi),
+                y + detail::devicePixels(p.height, dpi)};
+}
+
+void Window::Native::placeControl(const Control::Native &control) const
+{
+    const RECT rect = controlRect(control);
+    SetWindowPos(control.hwnd, nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, kQuietly);
+    setControlFont(control);
+}
+
+// A window not shown yet has nothing to redraw: its controls paint with
+// the font when it is first shown.
+void Window::Native::setControlFont(const Control::Native &control) const
+{
     SendMessageW(control.hwnd, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(detail::fontFor(control.font, dpi)), TRUE);
+                 reinterpret_cast<WPARAM>(detail::fontFor(control.font, dpi)),
+                 IsWindowVisible(hwnd) ? TRUE : FALSE);
 }
 
 // The big icon is the picture itself; the small one is drawn for the size
