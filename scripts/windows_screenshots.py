@@ -3,10 +3,12 @@
 Wine on Xvfb, in the result state with the help panel open.
 
 Usage: windows_screenshots.py PROGRAM.exe CANDIDATE_LIST OUTPUT.png
-Needs ImageMagick's import besides the Windows tests' packages.
+Installs what it needs first: the Windows tests' packages and ImageMagick,
+whose import takes the picture.
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -18,10 +20,24 @@ from screenshot import shoot  # noqa: E402
 from wine import WineSession  # noqa: E402
 
 
+def set_up():
+    scripts = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run([os.path.join(scripts, "deps.sh"), "windows"], check=True)
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "imagemagick"],
+                            capture_output=True, text=True).stdout
+    if "install ok installed" not in status:
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(sudo + ["apt-get", "update", "-qq"], env=env, check=True)
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "--no-install-recommends",
+                               "imagemagick"], env=env, check=True)
+
+
 def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     program, candidates, out = sys.argv[1:]
+    set_up()
     row = read_rows(candidates)[0]
     with WineSession() as session:
         desktop = session.desktop
