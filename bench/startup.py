@@ -10,12 +10,12 @@ Usage: startup.py FIRST_PAINT PROGRAM BARE_WINDOW [RUNS]
 """
 
 import os
-import statistics
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
 from desktop import Desktop  # noqa: E402
+from figures import print_startup  # noqa: E402
 
 
 def main():
@@ -37,17 +37,8 @@ def main():
                 if i >= 2:  # the first runs warm the caches
                     results[name].append((float(out[0]), int(out[1])))
 
-    def summary(rows):
-        return statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)
-
-    ms, kb = summary(results["program"])
     print(f"runs: {runs} each, interleaved; medians")
-    for name in commands:
-        t, m = summary(results[name])
-        line = f"{name:24} start-up {t:6.1f} ms   peak memory {m / 1024:5.1f} MiB"
-        if name != "program":
-            line += f"   program / this: {ms / t:.3f} and {kb / m:.3f}"
-        print(line)
+    print_startup(results)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ the program (an earlier one, say) in the same runs, interleaved with it.
 
 import json
 import os
-import statistics
 import subprocess
 import sys
 import time
@@ -26,6 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import wait_for  # noqa: E402
+from figures import print_startup  # noqa: E402
 from query_window import CAPTION, PANEL  # noqa: E402
 from wine import WineSession  # noqa: E402
 
@@ -162,17 +162,8 @@ def main():
                     results[name].append(result)
         hidden, shown = bench.idle(program, seconds)
 
-    def medians(rows):
-        return statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows)
-
-    ms, kb = medians(results["program"])
     print(f"under Wine, runs: {runs} each, interleaved; medians")
-    for name in results:
-        t, m = medians(results[name])
-        line = f"{name:12} first paint {t:7.1f} ms   peak memory {m / 1024:5.1f} MiB"
-        if name != "program":
-            line += f"   program / this: {ms / t:.3f} and {kb / m:.3f}"
-        print(line)
+    print_startup(results, "first paint")
     for state, shares in (("hidden", hidden), ("shown", shown)):
         server = f", Wine server {shares[1]:.3f} %" if len(shares) > 1 else ""
         print(f"idle CPU, panel {state}: program {shares[0]:.3f} %{server} of one core "

@@ -107,7 +107,7 @@ void addControl(Window &parent, Control::Native &control, const ControlDesign &d
     control.name = design.name;
     control.place = design.place;
     if (design.font)
-        control.font = FontSpec::from(*design.font);
+        control.font = FontChoice::from(*design.font);
     else if (w.font)
         control.font = *w.font;
     control.foreColour = design.foreColour;

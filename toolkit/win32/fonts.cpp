@@ -13,7 +13,7 @@ namespace toolkit::detail {
 namespace {
 
 struct CachedFont {
-    FontSpec spec;
+    FontChoice choice;
     UINT dpi = 0;
     HFONT font = nullptr;
 };
@@ -26,36 +26,36 @@ std::vector<CachedFont> &cache()
     return fonts;
 }
 
-HFONT created(const FontSpec &spec, UINT dpi)
+HFONT created(const FontChoice &choice, UINT dpi)
 {
     LOGFONTW logical{};
     // Negative: the height of the characters, not of the cell, as points are
     // meant. 14.25 points at 96 dpi are 19 pixels: the fraction is kept
     // until the one rounding.
     logical.lfHeight =
-        -static_cast<LONG>(std::lround(static_cast<double>(spec.points) * dpi / 72.0));
-    logical.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+        -static_cast<LONG>(std::lround(static_cast<double>(choice.points) * dpi / 72.0));
+    logical.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
     logical.lfCharSet = GB2312_CHARSET;
     logical.lfOutPrecision = OUT_DEFAULT_PRECIS;
     logical.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     logical.lfQuality = DEFAULT_QUALITY;
     logical.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::size_t length = std::min(spec.face.size(), std::size(logical.lfFaceName) - 1);
-    std::copy_n(spec.face.begin(), length, logical.lfFaceName);
+    const std::size_t length = std::min(choice.face.size(), std::size(logical.lfFaceName) - 1);
+    std::copy_n(choice.face.begin(), length, logical.lfFaceName);
     return CreateFontIndirectW(&logical);
 }
 
 } // namespace
 
-HFONT fontFor(const FontSpec &spec, UINT dpi)
+HFONT fontFor(const FontChoice &choice, UINT dpi)
 {
     for (const CachedFont &cached : cache()) {
-        if (cached.dpi == dpi && cached.spec.points == spec.points &&
-            cached.spec.bold == spec.bold && cached.spec.face == spec.face)
+        if (cached.dpi == dpi && cached.choice.points == choice.points &&
+            cached.choice.bold == choice.bold && cached.choice.face == choice.face)
             return cached.font;
     }
-    HFONT font = created(spec, dpi);
-    cache().push_back({spec, dpi, font});
+    HFONT font = created(choice, dpi);
+    cache().push_back({choice, dpi, font});
     return font;
 }
 

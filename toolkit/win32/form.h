@@ -44,7 +44,7 @@ struct Window::Native {
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT dpi = 96; // the DPI of the monitor it stands on
-    std::optional<detail::FontSpec> font;
+    std::optional<detail::FontChoice> font;
     const Picture *picture = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;

@@ -61,12 +61,12 @@ template <class Handle> Handle handleFrom(LPARAM value)
 }
 
 // A font with its face kept, since a design's views need not outlive it.
-struct FontSpec {
+struct FontChoice {
     std::u16string face;
     float points = 9.0f;
     bool bold = false;
 
-    static FontSpec from(const Font &font)
+    static FontChoice from(const Font &font)
     {
         return {std::u16string(font.face), font.points, font.bold};
     }
@@ -98,7 +98,7 @@ int systemMetric(int index, UINT dpi);
 std::optional<RECT> visibleBounds(HWND window);
 
 // fonts.cpp
-HFONT fontFor(const FontSpec &font, UINT dpi);
+HFONT fontFor(const FontChoice &font, UINT dpi);
 void releaseFonts();
 
 // icon.cpp: an icon of the given size, in pixels, drawn from the picture.
@@ -132,7 +132,7 @@ struct Control::Native {
     Window::Native *window = nullptr; // outlives the control
     std::u16string name;
     Place place;
-    detail::FontSpec font;
+    detail::FontChoice font;
     std::optional<Colour> foreColour;
     int tabIndex = 0;
     std::function<void()> click;

@@ -259,7 +259,7 @@ Window::Window(const WindowDesign &design)
     d->border = design.border;
     d->takesFocus = design.takesFocus;
     if (design.font)
-        d->font = detail::FontSpec::from(*design.font);
+        d->font = detail::FontChoice::from(*design.font);
     d->picture = design.icon;
 
     int x = CW_USEDEFAULT;
