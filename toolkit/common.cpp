@@ -112,11 +112,6 @@ bool hasEnded()
     return detail::programState().ended;
 }
 
-std::u16string applicationTitle()
-{
-    return detail::programState().title;
-}
-
 namespace testing {
 
 void setMessageBoxHook(MessageBoxHook hook)
