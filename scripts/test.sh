@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, the sanitizer build, a
-# bounded fuzz run and the Windows build under Wine. Installs what it needs
-# first.
+# Checks the format and lint, then builds and runs every test: the optimised
+# build, the sanitizer build, an office's build, a bounded fuzz run and the
+# Windows build under Wine. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -16,6 +16,11 @@ build_and_test() {
   cmake --build "build/$preset" -j "$jobs"
   ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" --timeout 600
 }
+
+# The format and lint checks first: quick, and a fault there is reported
+# on its own rather than after every build.
+cmake --preset dev -DWARNINGS_AS_ERRORS=ON
+cmake --build build/dev --target lint -- -k 0
 
 build_and_test dev
 build_and_test asan
