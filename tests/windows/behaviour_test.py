@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""Runs the behaviour tests built for Windows in a Wine session of their own,
+with an X desktop, so that the Win32 windows they drive are real windows on
+a screen.
+
+Usage: behaviour_test.py PROGRAM [GTEST ARGUMENT...]
+
+Passes the test program's status on and prints its output.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
+from wine import WineSession  # noqa: E402
+
+# The whole suite takes seconds; a hang is cut off well before CTest's limit.
+TIMEOUT = 240
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    program = os.path.abspath(sys.argv[1])
+    with WineSession.for_test_run(locale="zh_CN.UTF-8", dpi=96) as session:
+        status, out, err = session.run(program, *sys.argv[2:], timeout=TIMEOUT)
+    sys.stdout.write(out)
+    sys.stderr.write(err)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
