@@ -12,3 +12,31 @@ CONFIRM = (184 + 108, 192 + 20)
 CONTINUE = (112 + 76, 264 + 20)
 EXIT = (336 + 76, 264 + 20)
 HELP = (584 + 10, 104 + 52)
+
+# What the program says instead of opening when the list in its program file
+# does not read back, by the fault it names.
+LIST_FAULTS = {
+    "magic": "名单的开头标记不对",
+    "version": "名单的格式版本与本程序不符",
+    "checksum": "名单的校验和不符，名单内容被改动过",
+}
+
+
+def list_fault_prompt(fault):
+    return ("本程序文件中的考生名单无法读出：" + LIST_FAULTS[fault]
+            + "。\r\n程序文件已损坏或被改动过，请重新获取本程序。")
+
+
+def damage_list(program_bytes, fault):
+    """A copy of a program file's bytes with its candidate list damaged in place, as a hand
+    edit would: the first byte of the magic, the format version, or a byte of the rows."""
+    # The magic followed by the format version: the reader's own copy of the
+    # magic lies in the program file too.
+    header = b"CJCXLIST\x01\x00\x00\x00"
+    at = program_bytes.find(header)
+    if at < 0 or program_bytes.find(header, at + 1) >= 0:
+        raise ValueError("the program file holds no single candidate list")
+    data = bytearray(program_bytes)
+    offset = {"magic": 0, "version": 8, "checksum": 40}[fault]
+    data[at + offset] ^= 0x01
+    return bytes(data)

@@ -77,6 +77,18 @@ void showMessageBox(std::u16string_view title, std::u16string_view prompt)
     g_okTextHook = nullptr;
 }
 
+void showStartFault(int &, char **, std::u16string_view title, std::u16string_view prompt)
+{
+    becomeDpiAware();
+    const std::wstring text = wide(prompt);
+    const std::wstring caption = wide(title);
+    g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    if (g_okTextHook)
+        UnhookWindowsHookEx(g_okTextHook);
+    g_okTextHook = nullptr;
+}
+
 // Windows are destroyed as they are unloaded; nothing waits.
 void destroyUnloadedWindows() {}
 
