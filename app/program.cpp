@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "windows.h"
+#include "forms.h"
 
 #include "candidate_table.h"
 #include "toolkit/built_in_data.h"

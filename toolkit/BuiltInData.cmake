@@ -5,7 +5,7 @@
 
 function(toolkit_add_built_in_data target name file)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/built_in_data/${target})
-  if(WIN32)
+  if(TOOLKIT_BACKEND STREQUAL "Win32")
     # Resources of several scripts are merged by the linker into one tree.
     set(source ${dir}/${name}.rc)
     file(CONFIGURE OUTPUT ${source} CONTENT "LANGUAGE 0, 0\n${name} RCDATA \"${file}\"\n")

@@ -4,8 +4,8 @@
 // with its timer stopped (ticks are fired by hand), message boxes answered
 // by a hook that records them, and a check that no window outlives a test.
 
+#include "forms.h"
 #include "program.h"
-#include "windows.h"
 
 #include "candidate_table.h"
 #include "toolkit/built_in_data.h"
