@@ -2,6 +2,9 @@
 titles, the one message, and where to click, in client-area pixels (the
 designed twips / 15)."""
 
+import struct
+import zlib
+
 CAPTION = "2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"
 PANEL = "软件使用说明"
 TITLE = "成绩查询"
@@ -27,15 +30,26 @@ def list_fault_prompt(fault):
             + "。\r\n程序文件已损坏或被改动过，请重新获取本程序。")
 
 
+def find_list(program_bytes):
+    """Where the one candidate list lies in a program file's bytes: the magic followed by a
+    header whose length and checksum hold (the reader's own copy of the magic lies there too)."""
+    found = []
+    at = program_bytes.find(b"CJCXLIST")
+    while at >= 0:
+        length, checksum = struct.unpack_from("<II", program_bytes, at + 12)
+        if (24 <= length <= len(program_bytes) - at
+                and zlib.crc32(program_bytes[at + 20:at + length]) == checksum):
+            found.append(at)
+        at = program_bytes.find(b"CJCXLIST", at + 1)
+    if len(found) != 1:
+        raise ValueError(f"the program file holds {len(found)} candidate lists, not one")
+    return found[0]
+
+
 def damage_list(program_bytes, fault):
     """A copy of a program file's bytes with its candidate list damaged in place, as a hand
     edit would: the first byte of the magic, the format version, or a byte of the rows."""
-    # The magic followed by the format version: the reader's own copy of the
-    # magic lies in the program file too.
-    header = b"CJCXLIST\x01\x00\x00\x00"
-    at = program_bytes.find(header)
-    if at < 0 or program_bytes.find(header, at + 1) >= 0:
-        raise ValueError("the program file holds no single candidate list")
+    at = find_list(program_bytes)
     data = bytearray(program_bytes)
     offset = {"magic": 0, "version": 8, "checksum": 40}[fault]
     data[at + offset] ^= 0x01
