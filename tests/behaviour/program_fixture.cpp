@@ -1,6 +1,9 @@
 #include "program_fixture.h"
 
 #include "candidate_list/candidate_list.h"
+#include "candidate_table.h"
+#include "program.h"
+#include "toolkit/built_in_data.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +11,7 @@
 #include <iterator>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 using app::Form1;
 namespace driver = toolkit::testing;
@@ -70,8 +74,28 @@ std::u16string number(float value)
     return std::u16string(digits, result.ptr);
 }
 
+namespace {
+
+// The list built into the test as into the program, installed as the
+// program's start does.
+void installBuiltInList()
+{
+    static const bool installed = [] {
+        const auto decoded = candidates::decodeList(toolkit::builtInData(app::kCandidateListName));
+        if (decoded.fault != candidates::ListFault::None)
+            throw std::runtime_error("the built-in candidate list does not read back");
+        candidates::installList(decoded.list);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
 void ProgramTest::startProgram(bool traced)
 {
+    installBuiltInList();
+    ASSERT_EQ(static_cast<std::size_t>(candidates::RecordCount()), rows().size());
     toolkit::testing::restart();
     messages.clear();
     changes.clear();
