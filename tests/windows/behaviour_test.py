@@ -3,7 +3,7 @@
 with an X desktop, so that the Win32 windows they drive are real windows on
 a screen.
 
-Usage: behaviour_test.py PROGRAM [GTEST ARGUMENT...]
+Usage: behaviour_test.py PROGRAM LOCALE DPI [GTEST ARGUMENT...]
 
 Passes the test program's status on and prints its output.
 """
@@ -19,11 +19,12 @@ TIMEOUT = 240
 
 
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 4:
         raise SystemExit(__doc__)
     program = os.path.abspath(sys.argv[1])
-    with WineSession.for_test_run(locale="zh_CN.UTF-8", dpi=96) as session:
-        status, out, err = session.run(program, *sys.argv[2:], timeout=TIMEOUT)
+    locale, dpi = sys.argv[2], int(sys.argv[3])
+    with WineSession.for_test_run(locale=locale, dpi=dpi) as session:
+        status, out, err = session.run(program, *sys.argv[4:], timeout=TIMEOUT)
     sys.stdout.write(out)
     sys.stderr.write(err)
     return status
