@@ -18,6 +18,12 @@ build_and_test() {
 build_and_test dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_and_test asan -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=OFF
 build_and_test office -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=OFF -DCANDIDATE_LIST="$PWD/tests/data/office-list.csv" -DCONTACT_TELEPHONE=0743-7654321
+# The longest list that fits the 16-bit row position, with every test.
+mkdir -p build/largest
+python3 tools/generate_candidates.py --rows 32766 > build/largest/list.new
+if cmp -s build/largest/list.new build/largest/list.csv; then rm build/largest/list.new
+else mv build/largest/list.new build/largest/list.csv; fi
+build_and_test largest -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=OFF -DCANDIDATE_LIST="$PWD/build/largest/list.csv"
 build_and_test fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DENABLE_FUZZING=ON
 
 # The Windows program, cross-built, and its tests under Wine.

@@ -86,11 +86,11 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
     EXPECT_EQ(sharedRows, 167);
 
     const auto gbkOnly = count([](const auto &r) {
-        return !candidate_list::encodable(r.name, "GB2312") &&
-               candidate_list::encodable(r.name, "GBK");
+        return !candidate_list::encodable(r.name, candidate_list::Charset::Gb2312) &&
+               candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
     });
     EXPECT_EQ(gbkOnly, 11);
-    EXPECT_EQ(count([](const auto &r) { return !candidate_list::encodable(r.name, "GBK"); }), 0);
+    EXPECT_EQ(count([](const auto &r) { return !candidate_list::encodable(r.name, candidate_list::Charset::Gbk); }), 0);
 }
 
 TEST_F(ShippedList, ScoresHaveTheProfileOfTheResultList)
