@@ -90,7 +90,10 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
                candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
     });
     EXPECT_EQ(gbkOnly, 11);
-    EXPECT_EQ(count([](const auto &r) { return !candidate_list::encodable(r.name, candidate_list::Charset::Gbk); }), 0);
+    EXPECT_EQ(count([](const auto &r) {
+                  return !candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
+              }),
+              0);
 }
 
 TEST_F(ShippedList, ScoresHaveTheProfileOfTheResultList)
