@@ -537,6 +537,9 @@ std::string renderChinese(const Fault &f)
     case FaultKind::NeitherUtf8NorGb18030:
         return at + "的文字既不是UTF-8编码也不是GB18030编码。请把表格重新另存为CSV。";
     case FaultKind::MalformedCsv:
+        // libcsv's other errors are of memory: a field too long to hold.
+        if (f.number != CSV_EPARSE)
+            return at + "的一栏太长，读不下：这个文件不像是考生名单。";
         return at +
                "的CSV格式不对：引号用错了。带引号的栏要整栏用引号括起来，栏内的引号要写成两个。";
     case FaultKind::UnclosedQuote:
