@@ -1,7 +1,7 @@
 #include "text.h"
 
+#include <limits>
 #include <stdexcept>
-#include <vector>
 #include <windows.h>
 
 namespace candidate_list::detail {
@@ -13,6 +13,9 @@ bool toUtf16(std::string_view bytes, std::wstring *out)
 {
     if (bytes.empty())
         return true;
+    // The call counts in int; no line of a list comes near that.
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
     const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
                                            static_cast<int>(bytes.size()), nullptr, 0);
     if (length == 0)
