@@ -1,4 +1,5 @@
 #include "candidate_list/candidate_list.h"
+#include "candidate_list/telephone.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -607,31 +607,6 @@ std::string describeChinese(const std::vector<Fault> &faults)
     return out;
 }
 
-bool acceptableTelephone(std::string_view telephone)
-{
-    const auto digits = [](std::string_view s) {
-        return !s.empty() &&
-               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    const auto hyphen = telephone.find('-');
-    return hyphen != std::string_view::npos && digits(telephone.substr(0, hyphen)) &&
-           digits(telephone.substr(hyphen + 1));
-}
-
-std::optional<Fault> checkTelephone(std::string_view telephone)
-{
-    if (acceptableTelephone(telephone))
-        return std::nullopt;
-    std::u32string text;
-    if (!detail::utf8Failure(telephone)) {
-        text = detail::utf8ToCodePoints(telephone);
-    } else {
-        for (char c : telephone)
-            text += static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : U'\uFFFD';
-    }
-    return Fault{.kind = FaultKind::TelephoneNotShaped, .text = std::move(text)};
-}
-
 bool encodable(std::u32string_view text, Charset charset)
 {
     const auto in = charset == Charset::Gbk ? detail::inGbk : detail::inGb2312;

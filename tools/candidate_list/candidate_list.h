@@ -72,7 +72,8 @@ enum class FaultKind {
     NameOutsideGbk,        // character: the first one outside GBK
     ScoreNotAScore,        //
     Duplicate,             // number: the line that holds the value first
-    // Not of the list: the telephone number the help panel gives.
+    // Not of the list: the telephone number the help panel gives
+    // (checkTelephone, telephone.h).
     TelephoneNotShaped, // text: the telephone number
 };
 
@@ -108,11 +109,6 @@ std::string renderChinese(const Fault &fault);
 std::string describe(std::string_view path, const std::vector<Fault> &faults);
 // The same in Chinese, one sentence a line.
 std::string describeChinese(const std::vector<Fault> &faults);
-
-// The telephone number the help panel gives: ASCII digits, one hyphen, ASCII
-// digits, as 0743-1234567.
-bool acceptableTelephone(std::string_view telephone);
-std::optional<Fault> checkTelephone(std::string_view telephone);
 
 // The GB 11643 check character for the first 17 digits of an ID number.
 char checkCharacter(std::u32string_view firstSeventeenDigits);
