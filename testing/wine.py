@@ -325,6 +325,13 @@ class WineSession:
     def local_app_data(self):
         return self.unix_path(f"C:\\users\\{self.user_name()}\\AppData\\Local")
 
+    def temp_folder(self):
+        """The user's temporary folder, %TEMP%."""
+        status, out, _ = self.run("C:\\windows\\system32\\cmd.exe", "/d", "/c", "echo %TEMP%")
+        if status != 0:
+            raise RuntimeError("cmd could not tell %TEMP%")
+        return self.unix_path(out.strip())
+
     def start_menu(self):
         return self.unix_path(f"C:\\users\\{self.user_name()}\\AppData\\Roaming\\Microsoft"
                               "\\Windows\\Start Menu\\Programs")

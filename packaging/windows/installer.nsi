@@ -9,9 +9,14 @@ Target amd64-unicode
 !include "${SETTINGS}"
 !include MUI2.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\chengji-chaxun"
 !define SHORTCUT "$SMPROGRAMS\${PROGRAM_NAME}.lnk"
+!define INSTALLED_PROGRAM "$INSTDIR\chengji-chaxun.exe"
+; Given to the uninstaller by the copy of it that has checked the program is
+; not running, and that waits for it to end (un.onInit).
+!define PROCEED "/PROCEED"
 
 Name "${PROGRAM_NAME}"
 OutFile "${OUTFILE}"
@@ -37,6 +42,34 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${COPYRIGHT}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\chengji-chaxun.exe"
 
+; A running program file cannot be opened for writing: Windows (and Wine)
+; keep a running program's file from being changed, though not from being
+; renamed. Until the user closes the program, or where nobody can be asked
+; (a silent run), the installer or uninstaller ends with status 2 and
+; changes nothing.
+!macro CLOSE_RUNNING_PROGRAM un ACTION
+Function ${un}closeRunningProgram
+  Push $0
+  retry:
+    IfFileExists "${INSTALLED_PROGRAM}" 0 closed
+    ClearErrors
+    FileOpen $0 "${INSTALLED_PROGRAM}" a
+    IfErrors running
+    FileClose $0
+    Goto closed
+  running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PROGRAM_NAME}正在运行，无法${ACTION}。$\r$\n$\r$\n请先关闭${PROGRAM_NAME}，再点“重试”；点“取消”则退出${ACTION}。" \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+  closed:
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro CLOSE_RUNNING_PROGRAM "" "安装"
+!insertmacro CLOSE_RUNNING_PROGRAM "un." "卸载"
+
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -45,7 +78,13 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${COPYRIGHT}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+Function .onInit
+  Call closeRunningProgram
+FunctionEnd
+
 Section
+  ; again, for the folder chosen on the way
+  Call closeRunningProgram
   SetOutPath "$INSTDIR"
   File "/oname=chengji-chaxun.exe" "${PROGRAM}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -56,19 +95,68 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; Started in its folder (_?=), the uninstaller returns its status, and
+  ; leaves no copy of itself in the temporary folder.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" _?=$INSTDIR'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" \
+    '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; The uninstaller cannot delete its own file while it runs. So the one the
+; user starts checks that the program is not running and ends with its
+; status; a hidden command interpreter then starts the uninstaller's file
+; again, to do the work, and once that has ended without error deletes the
+; file and removes its folder if that is empty: the installation folder, or
+; the folder in %TEMP% where Windows runs a copy of an uninstaller started
+; without _?=. Nothing is left behind and no reboot is needed.
+Function un.onInit
+  ${un.GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "${PROCEED}" $R1
+  IfErrors 0 proceed
+  Call un.closeRunningProgram
+  StrCpy $R2 ""
+  IfSilent 0 +2
+    StrCpy $R2 "/S "
+  ; The folder follows _?= unquoted, so the characters that the command
+  ; interpreter would read as its own are escaped.
+  ${un.WordReplace} "$INSTDIR" "^" "^^" "+" $R3
+  ${un.WordReplace} "$R3" "&" "^&" "+" $R3
+  ${un.WordReplace} "$R3" "|" "^|" "+" $R3
+  ${un.WordReplace} "$R3" "<" "^<" "+" $R3
+  ${un.WordReplace} "$R3" ">" "^>" "+" $R3
+  SetOutPath "$TEMP"
+  ClearErrors
+  ExecShell "" '"$SYSDIR\cmd.exe"' \
+    '/d /q /s /c "start "" /wait "$EXEPATH" $R2${PROCEED} _?=$R3 && (del /f /q "$EXEPATH" & rd "$EXEDIR")"' \
+    SW_HIDE
+  IfErrors 0 +3
+    SetErrorLevel 1
+    Quit
+  SetErrorLevel 0
+  Quit
+  proceed:
+FunctionEnd
+
 Section "Uninstall"
-  Delete "$INSTDIR\chengji-chaxun.exe"
-  ; This is a copy in the temporary folder, started by uninstall.exe, which
-  ; may not have ended yet when a silent uninstall gets here: while that
-  ; file is still in use, try again for up to ten seconds.
+  ; Nothing may hold the folder as its current one.
+  SetOutPath "$TEMP"
+  ; The program may have been started since the check.
+  Call un.closeRunningProgram
+  ClearErrors
+  Delete "${INSTALLED_PROGRAM}"
+  IfErrors 0 program_deleted
+    SetErrorLevel 2
+    Quit
+  program_deleted:
+  ; Where Windows runs a copy in %TEMP%, the uninstall.exe that started it
+  ; may not have ended yet: while that file is still in use, try again for
+  ; up to ten seconds. The running file itself is deleted once it has ended.
+  StrCmp "$EXEPATH" "$INSTDIR\uninstall.exe" uninstaller_deleted
   StrCpy $0 0
   retry_uninstaller:
     ClearErrors
