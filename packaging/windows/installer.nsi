@@ -59,7 +59,7 @@ Function ${un}closeRunningProgram
     Goto closed
   running:
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "${PROGRAM_NAME}正在运行，无法${ACTION}。$\r$\n$\r$\n请先关闭${PROGRAM_NAME}，再点“重试”；点“取消”则退出${ACTION}。" \
+      "${PROGRAM_NAME}正在运行，无法${ACTION}。$\r$\n$\r$\n请先关闭它，再点“重试”；点“取消”则退出${ACTION}。" \
       /SD IDCANCEL IDRETRY retry
     SetErrorLevel 2
     Quit

@@ -4,11 +4,13 @@ the program for this user under %LOCALAPPDATA%\\Programs with a Start-menu
 entry named like the program and an entry under Apps; the uninstaller, run
 silently too, takes all of it away again and leaves nothing in %TEMP%. While
 the installed program runs, neither changes anything and both end with a
-status other than 0.
+status other than 0; run by a user, they ask in Chinese to close it.
 
-Usage: installer_test.py SETUP.exe PROGRAM.exe VERSION
+Usage: installer_test.py SETUP.exe PROGRAM.exe VERSION READER.exe
+READER is tests/windows/reader.cpp built for Windows.
 """
 
+import json
 import os
 import re
 import sys
@@ -22,11 +24,12 @@ from desktop import wait_for  # noqa: E402
 from query_window import CAPTION  # noqa: E402
 from wine import WineSession  # noqa: E402
 
-INSTALLER = PROGRAM = VERSION = None
+INSTALLER = PROGRAM = VERSION = READER = None
 UNINSTALL_KEY = ("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
                  "\\chengji-chaxun")
 OWNER = "禾县人社局办公室"
 TIMEOUT = 120
+IDCANCEL, IDRETRY = 2, 4
 
 
 def desktop_entry_name():
@@ -91,6 +94,22 @@ class Installation:
         wait_for(lambda: sorted(os.listdir(self.temp)) == self.temp_before, TIMEOUT, 0.1,
                  "the uninstaller's files in %TEMP% to be removed")
         wait_for(lambda: not self.wine.programs(), TIMEOUT, 0.1, "the uninstaller to end")
+
+
+def message_box(wine, caption):
+    """The message box titled caption: its texts and its buttons' ids, or
+    None while there is none."""
+    status, out, _ = wine.run(READER, "read", caption, timeout=TIMEOUT)
+    if status != 0:
+        return None
+    lines = [json.loads(line) for line in out.splitlines() if line.strip()]
+    box = next((w for w in lines if w["kind"] == "window" and w["class"] == "#32770"
+                and w["text"] == caption and w["visible"]), None)
+    if box is None:
+        return None
+    children = [c for c in lines if c["kind"] == "child" and c["parent"] == box["hwnd"]]
+    return {"texts": [c["text"] for c in children if c["class"] == "Static" and c["text"]],
+            "buttons": sorted(c["id"] for c in children if c["class"] == "Button")}
 
 
 class InstallerTest(unittest.TestCase):
@@ -160,9 +179,41 @@ class InstallerTest(unittest.TestCase):
             installation.wait_until_removed()
             self.assert_removed(installation)
 
+    def test_asks_a_user_to_close_a_running_program(self):
+        name = desktop_entry_name()
+        with WineSession.for_test_run() as wine:
+            installation = Installation(wine)
+            self.assertEqual(installation.install(), 0)
+            uninstall = re.fullmatch(r'"([^"]+)" (_\?=.+)', installation.entry()["UninstallString"])
+            program = wine.launch(installation.program)
+            try:
+                window = wait_for(lambda: wine.desktop.find_window(CAPTION, visible=True), 60,
+                                  what="the installed program's window")
+                installed = installation.state()
+                for command, caption, action in (((INSTALLER,), f"{name} 安装", "安装"),
+                                                 (uninstall.groups(), f"{name} 卸载", "卸载")):
+                    with self.subTest(caption=caption):
+                        process = wine.launch(*command)
+                        box = wait_for(lambda: message_box(wine, caption), 60,
+                                       what="the message box")
+                        self.assertEqual(box["texts"], [
+                            f"{name}正在运行，无法{action}。\r\n\r\n"
+                            f"请先关闭它，再点“重试”；点“取消”则退出{action}。"])
+                        self.assertEqual(box["buttons"], [IDCANCEL, IDRETRY])
+                        # Closing the box is 取消.
+                        wine.run(READER, "close", caption, timeout=TIMEOUT)
+                        self.assertEqual(process.wait(TIMEOUT), 2)
+                        wine.output(process)
+                        self.assertEqual(installation.state(), installed)
+            finally:
+                wait_for(lambda: wine.desktop.focused_window() == window, what="the focus")
+                wine.desktop.key("alt+F4")
+                program.wait(30)
+                wine.output(program)
+
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         raise SystemExit(__doc__)
-    INSTALLER, PROGRAM, VERSION = sys.argv[1:4]
+    INSTALLER, PROGRAM, VERSION, READER = sys.argv[1:5]
     unittest.main(argv=sys.argv[:1], verbosity=2)
