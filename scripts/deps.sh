@@ -13,6 +13,8 @@ packages=(
   qt6-base-dev libcsv-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the format and lint checks of the test command
+  clang-format pyflakes3 shellcheck
   # a real X desktop for the GUI tests
   xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
   # the tests' own small window manager

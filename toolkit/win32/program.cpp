@@ -42,9 +42,11 @@ LRESULT CALLBACK okTextHook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
+        // The class of the system's dialog boxes, the message box among them.
+        constexpr std::wstring_view kDialogClass = L"#32770";
         wchar_t className[16] = {};
-        GetClassNameW(box, className, 16);
-        if (std::wstring_view(className) == L"#32770") {
+        GetClassNameW(box, className, static_cast<int>(std::size(className)));
+        if (std::wstring_view(className) == kDialogClass) {
             SetDlgItemTextW(box, IDOK, L"确定");
             UnhookWindowsHookEx(g_okTextHook);
             g_okTextHook = nullptr;
@@ -91,6 +93,18 @@ void showMessageBox(std::u16string_view title, std::u16string_view prompt)
     const std::wstring caption = wide(title);
     g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
     MessageBoxW(messageBoxOwner(), text.c_str(), caption.c_str(), MB_OK);
+    if (g_okTextHook)
+        UnhookWindowsHookEx(g_okTextHook);
+    g_okTextHook = nullptr;
+}
+
+void showStartFault(int &, char **, std::u16string_view title, std::u16string_view prompt)
+{
+    becomeDpiAware();
+    const std::wstring text = wide(prompt);
+    const std::wstring caption = wide(title);
+    g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
     if (g_okTextHook)
         UnhookWindowsHookEx(g_okTextHook);
     g_okTextHook = nullptr;
