@@ -259,8 +259,9 @@ class WineSession:
         self.launches += 1
         out, err = (open(os.path.join(self.tmp.name, f"launch-{self.launches}.{name}"), "w+b")
                     for name in ("stdout", "stderr"))
-        process = subprocess.Popen([WINE, program, *args], env=dict(self.env, **(environment or {})),
-                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        env = dict(self.env, **(environment or {}))
+        process = subprocess.Popen([WINE, program, *args], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=out, stderr=err)
         process.output_files = (out, err)
         return process
 

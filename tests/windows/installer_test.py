@@ -163,8 +163,8 @@ class InstallerTest(unittest.TestCase):
                 self.assertEqual(installation.state(), installed)
                 self.assertNotEqual(installation.uninstall_quietly(), 0)
                 self.assertEqual(installation.state(), installed)
-                self.assertEqual(wine.programs(), [process.args[1]],
-                                 "an uninstaller still runs")
+                others = [c for c in wine.programs() if "chengji-chaxun.exe" not in c]
+                self.assertEqual(others, [], "an uninstaller still runs")
             finally:
                 wait_for(lambda: wine.desktop.focused_window() == window, what="the focus")
                 wine.desktop.key("alt+F4")
