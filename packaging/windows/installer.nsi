@@ -132,7 +132,7 @@ Function un.onInit
   SetOutPath "$TEMP"
   ClearErrors
   ExecShell "" '"$SYSDIR\cmd.exe"' \
-    '/d /q /s /c "start "" /wait "$EXEPATH" $R2${PROCEED} _?=$R3 && (del /f /q "$EXEPATH" & rd "$EXEDIR")"' \
+    '/d /q /s /c "start "" /wait "$EXEPATH" $R2${PROCEED} _?=$R3 & if not errorlevel 1 (del /f /q "$EXEPATH" & rd "$EXEDIR")"' \
     SW_HIDE
   IfErrors 0 +3
     SetErrorLevel 1

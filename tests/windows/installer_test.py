@@ -211,6 +211,26 @@ class InstallerTest(unittest.TestCase):
                 program.wait(30)
                 wine.output(program)
 
+    def test_a_cancelled_uninstall_removes_nothing(self):
+        name = desktop_entry_name()
+        with WineSession.for_test_run() as wine:
+            installation = Installation(wine)
+            self.assertEqual(installation.install(), 0)
+            installed = installation.state()
+            command = re.fullmatch(r'"([^"]+)" (_\?=.+)', installation.entry()["UninstallString"])
+            # The uninstaller the user starts hands over to the one that
+            # shows its pages, and returns.
+            self.assertEqual(wine.run(*command.groups(), timeout=TIMEOUT)[0], 0)
+            # Its window is titled "NAME 卸载" and what the page adds.
+            search = ("xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(f"{name} 卸载"))
+            window = wait_for(lambda: wine.desktop.x(*search).split(), 60, 0.2,
+                              "the uninstaller's window")[0]
+            caption = wine.desktop.x("xdotool", "getwindowname", window).rstrip("\n")
+            # Closing it is 取消.
+            wine.run(READER, "close", caption, timeout=TIMEOUT)
+            wait_for(lambda: not wine.programs(), TIMEOUT, 0.1, "the uninstaller to end")
+            self.assertEqual(installation.state(), installed)
+
 
 if __name__ == "__main__":
     if len(sys.argv) != 5:
