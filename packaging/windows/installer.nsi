@@ -44,27 +44,35 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${COPYRIGHT}"
 
 ; A running program file cannot be opened for writing: Windows (and Wine)
 ; keep a running program's file from being changed, though not from being
-; renamed. Until the user closes the program, or where nobody can be asked
-; (a silent run), the installer or uninstaller ends with status 2 and
-; changes nothing.
+; renamed. askToCloseProgram asks the user to close it, and sets $R9 to
+; "closed", or to "running" where the user cancelled or nobody can be asked
+; (a silent run); closeRunningProgram then ends with status 2, having
+; changed nothing.
 !macro CLOSE_RUNNING_PROGRAM un ACTION
-Function ${un}closeRunningProgram
+Function ${un}askToCloseProgram
   Push $0
   retry:
-    IfFileExists "${INSTALLED_PROGRAM}" 0 closed
+    StrCpy $R9 "closed"
+    IfFileExists "${INSTALLED_PROGRAM}" 0 done
     ClearErrors
     FileOpen $0 "${INSTALLED_PROGRAM}" a
     IfErrors running
     FileClose $0
-    Goto closed
+    Goto done
   running:
+    StrCpy $R9 "running"
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
       "${PROGRAM_NAME}正在运行，无法${ACTION}。$\r$\n$\r$\n请先关闭它，再点“重试”；点“取消”则退出${ACTION}。" \
       /SD IDCANCEL IDRETRY retry
+  done:
+  Pop $0
+FunctionEnd
+
+Function ${un}closeRunningProgram
+  Call ${un}askToCloseProgram
+  StrCmp $R9 "closed" +3
     SetErrorLevel 2
     Quit
-  closed:
-  Pop $0
 FunctionEnd
 !macroend
 !insertmacro CLOSE_RUNNING_PROGRAM "" "安装"
@@ -109,19 +117,34 @@ SectionEnd
 ; The uninstaller cannot delete its own file while it runs. So the one the
 ; user starts checks that the program is not running and ends with its
 ; status; a hidden command interpreter then starts the uninstaller's file
-; again, to do the work, and once that has ended without error deletes the
-; file and removes its folder if that is empty: the installation folder, or
-; the folder in %TEMP% where Windows runs a copy of an uninstaller started
-; without _?=. Nothing is left behind and no reboot is needed.
+; again, to do the work, and once that has ended deletes the file and
+; removes its folder if that is empty. Started in the installation folder
+; (_?=), the file is deleted only if the uninstall was done. Started without
+; _?=, Windows runs a copy from a folder in %TEMP%, and that copy goes
+; whatever came of the uninstall: where the program runs, a silent
+; uninstall, which finds it running too and changes nothing, outlives the
+; copy. Nothing is left behind and no reboot is needed.
 Function un.onInit
   ${un.GetParameters} $R0
   ClearErrors
   ${un.GetOptions} $R0 "${PROCEED}" $R1
   IfErrors 0 proceed
-  Call un.closeRunningProgram
+  Call un.askToCloseProgram
   StrCpy $R2 ""
   IfSilent 0 +2
     StrCpy $R2 "/S "
+  StrCpy $R4 "if not errorlevel 1 "
+  StrCpy $R5 0
+  StrCmp "$EXEDIR" "$INSTDIR" 0 copy
+    StrCmp $R9 "closed" worker
+    SetErrorLevel 2
+    Quit
+  copy:
+    StrCpy $R4 ""
+    StrCmp $R9 "closed" worker
+    StrCpy $R2 "/S "
+    StrCpy $R5 2
+  worker:
   ; The folder follows _?= unquoted, so the characters that the command
   ; interpreter would read as its own are escaped.
   ${un.WordReplace} "$INSTDIR" "^" "^^" "+" $R3
@@ -132,12 +155,12 @@ Function un.onInit
   SetOutPath "$TEMP"
   ClearErrors
   ExecShell "" '"$SYSDIR\cmd.exe"' \
-    '/d /q /s /c "start "" /wait "$EXEPATH" $R2${PROCEED} _?=$R3 & if not errorlevel 1 (del /f /q "$EXEPATH" & rd "$EXEDIR")"' \
+    '/d /q /s /c "start "" /wait "$EXEPATH" $R2${PROCEED} _?=$R3 & $R4(del /f /q "$EXEPATH" & rd "$EXEDIR")"' \
     SW_HIDE
   IfErrors 0 +3
     SetErrorLevel 1
     Quit
-  SetErrorLevel 0
+  SetErrorLevel $R5
   Quit
   proceed:
 FunctionEnd

@@ -158,6 +158,7 @@ class InstallerTest(unittest.TestCase):
                 window = wait_for(lambda: wine.desktop.find_window(CAPTION, visible=True), 60,
                                   what="the installed program's window")
                 installed = installation.state()
+                program = wine.programs()[0]
 
                 self.assertNotEqual(installation.install(), 0)
                 self.assertEqual(installation.state(), installed)
@@ -165,6 +166,15 @@ class InstallerTest(unittest.TestCase):
                 self.assertEqual(installation.state(), installed)
                 others = [c for c in wine.programs() if "chengji-chaxun.exe" not in c]
                 self.assertEqual(others, [], "an uninstaller still runs")
+                # Started plainly, uninstall.exe returns before the check;
+                # its copy in %TEMP% finds the program running and goes.
+                self.assertEqual(installation.uninstall_plainly(), 0)
+                wait_for(lambda: sorted(os.listdir(installation.temp))
+                         == installation.temp_before, TIMEOUT, 0.1,
+                         "the uninstaller's files in %TEMP% to be removed")
+                wait_for(lambda: wine.programs() == [program], TIMEOUT, 0.1,
+                         "the uninstaller to end")
+                self.assertEqual(installation.state(), installed)
             finally:
                 wait_for(lambda: wine.desktop.focused_window() == window, what="the focus")
                 wine.desktop.key("alt+F4")
