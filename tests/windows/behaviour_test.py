@@ -27,6 +27,9 @@ def main():
         status, out, err = session.run(program, *sys.argv[4:], timeout=TIMEOUT)
     sys.stdout.write(out)
     sys.stderr.write(err)
+    if status != 0:
+        # Also where it could not start at all (a DLL missing) and said nothing.
+        print(f"{os.path.basename(program)} ended with status {status}", file=sys.stderr)
     return status
 
 
