@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program on this Debian machine into build/windows:
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
-# installer. The list compiler is built for this machine first
-# (build/windows-tools), then the program is cross-built with mingw-w64.
+# installer. The list compiler and the stamper are built for this machine
+# first (build/windows-tools), then the program is cross-built with
+# mingw-w64.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
@@ -20,7 +21,7 @@ if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTAC
 
 cmake -S . -B build/windows-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DBUILD_BENCHMARKS=OFF
-cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list
+cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list stamp-candidate-list
 
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
