@@ -102,18 +102,21 @@ class StampTest(unittest.TestCase):
             if name not in (".rsrc", ".reloc"):
                 self.assertEqual(after.section_data[name], data_before, name)
 
-    def test_fixture_stamped_alike_and_loaded_with_its_new_list(self):
-        template = os.path.join(FIXTURES, "fixture.exe")
-        own = next(iter(pe.ProgramFile(template).resources()[RT_RCDATA][LIST].values()))
-        for name, data in (("own", own), ("short", blob(40, 1)), ("long", blob(300_001, 2))):
-            with self.subTest(list=name):
-                stamped = self.both(template, data, "fixture-" + name)
-                if data == own:
-                    self.assertEqual(stamped, read(template))
-                self.check_stamped(template, self.path(f"fixture-{name}-native.exe"), data)
-                # The fixture exits with what it found in its list.
-                status, _, _ = self.wine.run(self.path(f"fixture-{name}-wine.exe"))
-                self.assertEqual(status, 1 + sum(data) % 200)
+    def test_fixtures_stamped_alike_and_loaded_with_their_new_list(self):
+        # One resource script, and the list in a script of its own as the
+        # program is built.
+        for fixture in ("fixture", "fixture-merged"):
+            template = os.path.join(FIXTURES, fixture + ".exe")
+            own = next(iter(pe.ProgramFile(template).resources()[RT_RCDATA][LIST].values()))
+            for name, data in (("own", own), ("short", blob(40, 1)), ("long", blob(300_001, 2))):
+                with self.subTest(fixture=fixture, list=name):
+                    stamped = self.both(template, data, f"{fixture}-{name}")
+                    if data == own:
+                        self.assertEqual(stamped, read(template))
+                    self.check_stamped(template, self.path(f"{fixture}-{name}-native.exe"), data)
+                    # The fixture exits with what it found in its list.
+                    status, _, _ = self.wine.run(self.path(f"{fixture}-{name}-wine.exe"))
+                    self.assertEqual(status, 1 + sum(data) % 200)
 
     def test_program(self):
         resources = pe.ProgramFile(PROGRAM).resources()

@@ -148,7 +148,10 @@ std::variant<Image, Fault> parse(std::span<const std::uint8_t> file)
             if (section.rawAt < image.sectionsEnd)
                 return Fault{FaultKind::UnhandledLayout,
                              "section " + section.name + " at file offset " + hex(section.rawAt)};
-            image.sectionsEnd = std::size_t{section.rawAt} + section.rawSize;
+            // ld leaves a merged resource section's raw size unaligned but
+            // still gives it whole file-alignment units.
+            image.sectionsEnd =
+                alignUp(std::size_t{section.rawAt} + section.rawSize, image.fileAlignment);
         }
         image.sections.push_back(section);
     }

@@ -20,7 +20,7 @@ std::uint32_t get32(std::span<const std::uint8_t> bytes, std::size_t at);
 void put16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value);
 void put32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value);
 
-inline constexpr std::uint32_t alignUp(std::uint32_t value, std::uint32_t alignment)
+template <typename Number> constexpr Number alignUp(Number value, std::uint32_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;
 }
@@ -75,7 +75,7 @@ struct Image {
     std::uint32_t symbolCount = 0;
     std::vector<Directory> directories;
     std::vector<Section> sections; // in the order of their addresses
-    std::size_t sectionsEnd = 0;   // where the last section's data ends in the file
+    std::size_t sectionsEnd = 0;   // where the last section's data ends in the file, aligned
 
     std::size_t directoryAt(std::size_t index) const
     {

@@ -27,6 +27,13 @@ public:
     {
     }
 
+    Order order() const
+    {
+        return !m_leaves.empty() && !m_strings.empty() && *m_leaves.begin() < *m_strings.begin()
+                   ? Order::EntriesFirst
+                   : Order::NamesFirst;
+    }
+
     std::variant<Table, Fault> table(std::size_t at, int level)
     {
         if (!fits(at, kTableHeader))
@@ -53,6 +60,7 @@ public:
                 auto text = string(name & ~kSubdirectory);
                 if (!text)
                     return damaged("resource name");
+                m_strings.insert(name & ~kSubdirectory);
                 entry.name = std::move(*text);
             } else {
                 entry.id = name;
@@ -121,6 +129,7 @@ private:
     std::uint32_t m_rva;
     std::set<std::size_t> m_tables;
     std::set<std::size_t> m_leaves;
+    std::set<std::size_t> m_strings;
 };
 
 // Offsets of every part, assigned in the order the parts are written.
@@ -148,14 +157,20 @@ void measure(const Table &table, Layout &layout)
 
 class Writer {
 public:
-    Writer(std::vector<std::uint8_t> &out, const Layout &sizes, std::uint32_t rva)
+    Writer(std::vector<std::uint8_t> &out, const Layout &sizes, Order order, std::uint32_t rva)
         : m_out(out),
           m_rva(rva)
     {
         m_next.tables = 0;
-        m_next.strings = sizes.tables;
-        m_next.leaves = align8(m_next.strings + sizes.strings);
-        m_next.data = m_next.leaves + sizes.leaves;
+        if (order == Order::NamesFirst) {
+            m_next.strings = sizes.tables;
+            m_next.leaves = align8(m_next.strings + sizes.strings);
+            m_next.data = m_next.leaves + sizes.leaves;
+        } else {
+            m_next.leaves = sizes.tables;
+            m_next.strings = m_next.leaves + sizes.leaves;
+            m_next.data = align8(m_next.strings + sizes.strings);
+        }
         m_out.assign(m_next.data + sizes.data, 0);
     }
 
@@ -220,17 +235,28 @@ private:
 
 } // namespace
 
-std::variant<Table, Fault> read(std::span<const std::uint8_t> section, std::uint32_t sectionRva)
+std::variant<Tree, Fault> read(std::span<const std::uint8_t> section, std::uint32_t sectionRva)
 {
-    return Reader(section, sectionRva).table(0, 0);
+    Reader reader(section, sectionRva);
+    auto root = reader.table(0, 0);
+    if (auto *fault = std::get_if<Fault>(&root))
+        return *fault;
+    return Tree{std::move(std::get<Table>(root)), reader.order()};
 }
 
-std::vector<std::uint8_t> write(const Table &root, std::uint32_t sectionRva)
+std::size_t writtenSize(const Table &root)
 {
     Layout sizes;
     measure(root, sizes);
+    return sizes.tables + sizes.leaves + align8(sizes.strings) + sizes.data;
+}
+
+std::vector<std::uint8_t> write(const Tree &tree, std::uint32_t sectionRva)
+{
+    Layout sizes;
+    measure(tree.root, sizes);
     std::vector<std::uint8_t> out;
-    Writer(out, sizes, sectionRva).table(root);
+    Writer(out, sizes, tree.order, sectionRva).table(tree.root);
     return out;
 }
 

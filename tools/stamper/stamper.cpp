@@ -133,11 +133,11 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
     pe::Image &image = p.image;
     pe::Section &rsrc = image.sections[p.resources];
 
-    auto tree = resources::read(program.subspan(rsrc.rawAt, rsrc.rawSize), rsrc.virtualAddress);
-    if (auto *fault = std::get_if<Fault>(&tree))
+    auto read = resources::read(program.subspan(rsrc.rawAt, rsrc.rawSize), rsrc.virtualAddress);
+    if (auto *fault = std::get_if<Fault>(&read))
         return refuse(*fault);
-    resources::Table &root = std::get<resources::Table>(tree);
-    resources::Table *languages = resources::find(root, resources::kRcData, kListResourceName);
+    resources::Tree &tree = std::get<resources::Tree>(read);
+    resources::Table *languages = resources::find(tree.root, resources::kRcData, kListResourceName);
     if (!languages || languages->entries.empty())
         return refuse(FaultKind::NoList);
     if (languages->entries.size() > 1)
@@ -156,6 +156,13 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
                                                   hex(image.symbolTableAt));
     if (auto fault = checkMovable(p, program))
         return refuse(*fault);
+    // ld sizes a merged resource section as the sum of the scripts' sections,
+    // a little more than the merged tree needs: that slack stays, as a new
+    // link would keep it.
+    const std::size_t used = resources::writtenSize(tree.root);
+    if (used > rsrc.virtualSize)
+        return refuse(FaultKind::UnhandledLayout, "resources overlap");
+    const std::size_t slack = rsrc.virtualSize - used;
 
     if (!startsWithMagic(list))
         return refuse(FaultKind::BlobWithoutMagic);
@@ -165,25 +172,32 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
         return refuse(FaultKind::TooLarge, std::to_string(list.size()) + " bytes");
 
     leaf.data.assign(list.begin(), list.end());
-    const std::vector<std::uint8_t> contents = resources::write(root, rsrc.virtualAddress);
-    const std::uint32_t oldRawSize = rsrc.rawSize;
+    std::vector<std::uint8_t> contents = resources::write(tree, rsrc.virtualAddress);
+    contents.resize(contents.size() + slack, 0);
+    const pe::Section old = rsrc;
     rsrc.virtualSize = static_cast<std::uint32_t>(contents.size());
-    rsrc.rawSize = alignUp(rsrc.virtualSize, image.fileAlignment);
+    // ld leaves a merged section's raw size unaligned, the same as its
+    // virtual size.
+    rsrc.rawSize = old.rawSize % image.fileAlignment == 0
+                       ? alignUp(rsrc.virtualSize, image.fileAlignment)
+                       : rsrc.virtualSize;
     for (std::size_t i = p.resources + 1; i < image.sections.size(); ++i) {
         const pe::Section &before = image.sections[i - 1];
         pe::Section &moved = image.sections[i];
         moved.virtualAddress = alignUp(before.virtualEnd(), image.sectionAlignment);
         if (moved.rawSize != 0)
-            moved.rawAt = before.rawAt + before.rawSize;
+            moved.rawAt = alignUp(before.rawAt + before.rawSize, image.fileAlignment);
     }
     const pe::Section &last = image.sections.back();
-    if (std::uint64_t{last.rawAt} + last.rawSize > std::numeric_limits<std::uint32_t>::max() / 2 ||
+    const std::uint64_t fileSize =
+        alignUp(std::uint64_t{last.rawAt} + last.rawSize, image.fileAlignment);
+    if (fileSize > std::numeric_limits<std::uint32_t>::max() / 2 ||
         std::uint64_t{last.virtualAddress} + last.virtualSize >
             std::numeric_limits<std::uint32_t>::max() / 2)
         return refuse(FaultKind::TooLarge, std::to_string(list.size()) + " bytes");
 
     std::vector<std::uint8_t> out(program.begin(), program.begin() + rsrc.rawAt);
-    out.resize(std::size_t{last.rawAt} + last.rawSize, 0);
+    out.resize(static_cast<std::size_t>(fileSize), 0);
     std::copy(contents.begin(), contents.end(), out.begin() + rsrc.rawAt);
     const std::span<const std::uint8_t> original = program;
     for (std::size_t i = p.resources + 1; i < image.sections.size(); ++i) {
@@ -199,15 +213,19 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
         put32(out, section.headerAt + 16, section.rawSize);
         put32(out, section.headerAt + 20, section.rawAt);
     }
-    put32(out, image.directoryAt(pe::kResourceDirectory) + 4, rsrc.virtualSize);
+    const std::size_t directorySize = image.directoryAt(pe::kResourceDirectory) + 4;
+    put32(out, directorySize, get32(out, directorySize) - old.virtualSize + rsrc.virtualSize);
     if (p.resources + 1 < image.sections.size())
         put32(out, image.directoryAt(pe::kRelocationDirectory),
               image.sections[p.resources + 1].virtualAddress);
     put32(out, image.optionalAt + pe::kSizeOfImage,
           alignUp(last.virtualEnd(), image.sectionAlignment));
     if (rsrc.characteristics & pe::kInitialisedData) {
+        // Counted by ld in whole file-alignment units.
         const std::size_t at = image.optionalAt + pe::kSizeOfInitialisedData;
-        put32(out, at, get32(out, at) - oldRawSize + rsrc.rawSize);
+        put32(out, at,
+              get32(out, at) - alignUp(old.rawSize, image.fileAlignment) +
+                  alignUp(rsrc.rawSize, image.fileAlignment));
     }
     put32(out, image.optionalAt + pe::kCheckSum, peChecksum(out, image.peAt));
     return {std::move(out), std::nullopt};

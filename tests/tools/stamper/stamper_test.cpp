@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -59,8 +60,8 @@ Resources resourcesOf(const std::vector<std::uint8_t> &file)
     auto tree =
         resources::read(std::span(file).subspan(rsrc.rawAt, rsrc.rawSize), rsrc.virtualAddress);
     Resources out;
-    if (auto *table = std::get_if<resources::Table>(&tree))
-        flatten(*table, "", out);
+    if (auto *table = std::get_if<resources::Tree>(&tree))
+        flatten(table->root, "", out);
     else
         ADD_FAILURE() << english(std::get<Fault>(tree));
     return out;
@@ -86,7 +87,8 @@ TEST(PeChecksum, FoldsCarriesAndAddsTheLength)
 TEST(PeChecksum, AgreesWithTheLinker)
 {
     // ld writes the checksum of every program it links.
-    for (const char *name : {"fixture", "fixture-no-relocations", "fixture-unstripped"}) {
+    for (const char *name :
+         {"fixture", "fixture-merged", "fixture-no-relocations", "fixture-unstripped"}) {
         const auto file = fixture(name);
         const pe::Image image = headers(file);
         EXPECT_EQ(peChecksum(file, image.peAt), get32(file, image.optionalAt + pe::kCheckSum))
@@ -103,21 +105,43 @@ TEST_P(RoundTrip, TheTemplatesOwnListGivesTheTemplate)
     EXPECT_TRUE(stamp(program, own) == program);
 }
 
+std::string identifier(std::string name)
+{
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, RoundTrip,
-                         testing::Values("fixture", "fixture-no-relocations"));
+                         testing::Values("fixture", "fixture-merged", "fixture-no-relocations"),
+                         [](const auto &row) { return identifier(row.param); });
+
+TEST(Stamping, GivesWhatLinkingWithTheNewListGives)
+{
+    const auto other = stamper::readFile(std::string(FIXTURE_DIR) + "/other-list.bin");
+    ASSERT_TRUE(other);
+    for (const std::string name : {"fixture", "fixture-merged"}) {
+        SCOPED_TRACE(name);
+        const auto relinked = fixture(name + "-relisted");
+        ASSERT_TRUE(resourcesOf(relinked).at(kListKey).first == *other);
+        EXPECT_TRUE(stamp(fixture(name), *other) == relinked);
+    }
+}
 
 struct Size {
     const char *name;
     std::ptrdiff_t change; // against the template's own list
 };
 
-class Stamped : public testing::TestWithParam<Size> {
+// A template (one resource script, or the list in a script of its own) and
+// the size of the list written into it.
+class Stamped : public testing::TestWithParam<std::tuple<const char *, Size>> {
 protected:
     void SetUp() override
     {
-        program = fixture("fixture");
+        program = fixture(std::get<0>(GetParam()));
         own = resourcesOf(program).at(kListKey).first;
-        const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(own.size()) + GetParam().change;
+        const std::ptrdiff_t size =
+            static_cast<std::ptrdiff_t>(own.size()) + std::get<1>(GetParam()).change;
         list = blob(static_cast<std::size_t>(size), 7);
         stamped = stamp(program, list);
     }
@@ -180,21 +204,24 @@ TEST_P(Stamped, IsLaidOutAsTheLoaderExpects)
     const pe::Directory resourceDirectory = image.directories[pe::kResourceDirectory];
     EXPECT_EQ(resourceDirectory.rva, rsrc.virtualAddress);
     EXPECT_EQ(resourceDirectory.size, rsrc.virtualSize);
-    EXPECT_EQ(rsrc.rawSize, alignUp(rsrc.virtualSize, image.fileAlignment));
+    // Aligned, or as ld leaves a merged section: its virtual size.
+    const bool aligned = section(headers(program), ".rsrc").rawSize % image.fileAlignment == 0;
+    EXPECT_EQ(rsrc.rawSize,
+              aligned ? alignUp(rsrc.virtualSize, image.fileAlignment) : rsrc.virtualSize);
     EXPECT_EQ(reloc.virtualAddress, alignUp(rsrc.virtualEnd(), image.sectionAlignment));
-    EXPECT_EQ(reloc.rawAt, rsrc.rawAt + rsrc.rawSize);
+    EXPECT_EQ(reloc.rawAt, alignUp(rsrc.rawAt + rsrc.rawSize, image.fileAlignment));
     EXPECT_EQ(image.directories[pe::kRelocationDirectory].rva, reloc.virtualAddress);
     EXPECT_EQ(get32(stamped, image.optionalAt + pe::kSizeOfImage),
               alignUp(reloc.virtualEnd(), image.sectionAlignment));
     EXPECT_EQ(stamped.size(), std::size_t{reloc.rawAt} + reloc.rawSize);
     // Nothing of the old list is left in the slack.
     EXPECT_TRUE(std::all_of(stamped.begin() + rsrc.rawAt + rsrc.virtualSize,
-                            stamped.begin() + rsrc.rawAt + rsrc.rawSize,
-                            [](std::uint8_t b) { return b == 0; }));
+                            stamped.begin() + reloc.rawAt, [](std::uint8_t b) { return b == 0; }));
     const std::uint32_t oldRawSize = section(headers(program), ".rsrc").rawSize;
     EXPECT_EQ(get32(stamped, image.optionalAt + pe::kSizeOfInitialisedData),
-              get32(program, image.optionalAt + pe::kSizeOfInitialisedData) - oldRawSize +
-                  rsrc.rawSize);
+              get32(program, image.optionalAt + pe::kSizeOfInitialisedData) -
+                  alignUp(oldRawSize, image.fileAlignment) +
+                  alignUp(rsrc.rawSize, image.fileAlignment));
 }
 
 TEST_P(Stamped, HasTheChecksumOfItsBytes)
@@ -210,12 +237,16 @@ TEST_P(Stamped, GivesTheSameBytesEachTimeAndTheTemplateBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, Stamped,
-                         testing::Values(Size{"Shorter", -9}, Size{"SameSize", 0},
-                                         Size{"OneByteLonger", 1},
-                                         Size{"BeyondTheSectionsSlack", 600},
-                                         Size{"ManyPagesLonger", 300'000},
-                                         Size{"ThreeMegabytesLonger", 3'000'000}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         testing::Combine(testing::Values("fixture", "fixture-merged"),
+                                          testing::Values(Size{"Shorter", -9}, Size{"SameSize", 0},
+                                                          Size{"OneByteLonger", 1},
+                                                          Size{"PastTheFileAlignment", 600},
+                                                          Size{"ManyPagesLonger", 300'000},
+                                                          Size{"ThreeMegabytesLonger", 3'000'000})),
+                         [](const auto &row) {
+                             return identifier(std::get<0>(row.param)) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
 
 // Refusals: a template made from a fixture, the list to write, the fault.
 struct Refusal {
