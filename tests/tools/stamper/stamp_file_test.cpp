@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -23,13 +24,15 @@ protected:
     void SetUp() override
     {
         const auto *test = testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::current_path() / "stamp-file" / test->name();
-        fs::remove_all(folder);
+        folder = fs::temp_directory_path() /
+                 ("stamp-file-" + std::to_string(std::random_device()()) + "-" + test->name());
         fs::create_directories(folder);
         program = fixture("fixture");
         templatePath = folder / "模板.exe";
         write(templatePath, program);
     }
+
+    void TearDown() override { fs::remove_all(folder); }
 
     std::vector<fs::path> files() const
     {
