@@ -1,5 +1,6 @@
 #include "stamper_test.h"
 
+#include "list_format.h"
 #include "stamper/pe_image.h"
 #include "stamper/resource_tree.h"
 
@@ -403,6 +404,29 @@ TEST(Faults, ASignedTemplateSaysToStampFirstThenSign)
               std::string::npos);
     EXPECT_NE(chinese(fault).find("先用未签名的模板写入名单，再对生成的程序签名"),
               std::string::npos);
+}
+
+// The program decodes what the stamper wrote: the list format's own
+// decoder on the resource of a stamped template.
+TEST(Stamping, WritesAListTheProgramReadsBack)
+{
+    const std::vector<candidates::ListRow> rows = {
+        {u"20200000001", u"43010219900101001X", u"张三", u"80.8"},
+        {u"20200000002", u"430102199001020018", u"欧阳明月", u"0(缺考)"},
+    };
+    const auto list = candidates::encodeList(rows, u"0739-5550123");
+    const auto stamped = stamp(fixture("fixture-merged"), list);
+    const auto written = resourcesOf(stamped).at(kListKey).first;
+    const candidates::DecodedList decoded = candidates::decodeList(written);
+    ASSERT_EQ(decoded.fault, candidates::ListFault::None);
+    EXPECT_EQ(decoded.list.telephone(), u"0739-5550123");
+    ASSERT_EQ(decoded.list.rowCount(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Tickets, i), rows[i].ticket);
+        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Ids, i), rows[i].id);
+        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Names, i), rows[i].name);
+        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Scores, i), rows[i].score);
+    }
 }
 
 } // namespace
