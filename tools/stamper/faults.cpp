@@ -82,9 +82,12 @@ std::string english(const Fault &fault)
 std::string chinese(const Fault &fault)
 {
     std::string text = sentences(fault.kind).chinese;
-    if (!fault.details.empty())
-        text += "（" + fault.details + "）";
-    return text;
+    if (fault.details.empty())
+        return text;
+    // A path the clerk knows; anything else is for whoever helps.
+    const bool file = fault.kind == FaultKind::ReadFailed || fault.kind == FaultKind::WriteFailed ||
+                      fault.kind == FaultKind::OutputIsTemplate;
+    return text + (file ? "（文件：" : "（技术细节：") + fault.details + "）";
 }
 
 } // namespace stamper

@@ -55,7 +55,7 @@ std::variant<Plan, Fault> plan(std::span<const std::uint8_t> program)
             return directory.rva >= s.virtualAddress && directory.rva < s.virtualEnd();
         });
     if (directory.rva == 0 || section == image.sections.end())
-        return Fault{FaultKind::NoList, "no resources"};
+        return Fault{FaultKind::NoList, {}};
     if (section->virtualAddress != directory.rva || directory.size > section->virtualSize ||
         directory.size > section->rawSize)
         return Fault{FaultKind::UnhandledLayout,
