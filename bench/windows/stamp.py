@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(SOURCE, "testing"))
-from wine import WineSession  # noqa: E402
+from wine import WINE, WineSession  # noqa: E402
 
 SHIPPED = os.path.join(SOURCE, "candidates", "data", "candidates.csv")
 MOST_ROWS = 32766
@@ -72,9 +72,14 @@ def main():
         most = os.path.join(folder, "most.csv")
         write_most_rows(most)
 
+        # Straight from here rather than through the session's launcher, whose
+        # own bookkeeping would hide the few milliseconds measured.
+        def under_wine_with(*args):
+            return subprocess.run([WINE, stamper, *args], env=wine.env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
         def usage():
-            status, _, _ = wine.run(stamper)
-            assert status == 2, status
+            assert under_wine_with() == 2
         wine_start = median_seconds(usage, runs)
         print(f"template {os.path.getsize(template):,} bytes; Wine's process start "
               f"{wine_start * 1000:.0f} ms (median of {runs})")
@@ -87,9 +92,8 @@ def main():
                 subprocess.run([native, template, blob, out], check=True)
 
             def under_wine():
-                status, _, err = wine.run(stamper, windows_path(template), windows_path(blob),
-                                          windows_path(out))
-                assert status == 0, err
+                assert under_wine_with(windows_path(template), windows_path(blob),
+                                       windows_path(out)) == 0
             native_time = median_seconds(natively, runs)
             wine_time = median_seconds(under_wine, runs)
             print(f"{rows:6,} rows: list {os.path.getsize(blob):,} bytes, stamped program "
