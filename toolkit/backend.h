@@ -5,10 +5,14 @@
 // each backend supplies to the code they have in common. Not part of what
 // the program uses.
 
+#include "toolkit/design.h"
 #include "toolkit/testing.h"
 #include "toolkit/twips.h"
+#include "toolkit/window.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +45,72 @@ void trace(std::u16string_view object, std::u16string_view property, Twips value
 // Unloads every window, so that none outlives the backend's own state.
 void unloadAllWindows();
 
-// Supplied by each backend.
+// The value last set for one edge, and the pixel it was placed at. Read back
+// while the window still stands there, it is the value set, half twips and
+// all, so that arithmetic on places stays in twips; once the window has
+// moved, the edge reads as where it now is.
+struct Remembered {
+    Twips value = 0;
+    int pixel = 0;
+};
+
+// What every window is above its backend: its name, its handlers, whether it
+// has been shown, and its edges as last set.
+struct WindowCore {
+    std::u16string name;
+    std::function<void()> load;
+    std::function<void(std::int16_t &)> unload;
+    std::function<void()> closed;
+    bool shownOnce = false;
+    std::optional<Remembered> left, top, width, height;
+};
+
+// The outer rectangle, frame included, in the backend's own pixels.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Reported by a backend when the window is asked to close (its close box,
+// the window manager, the system): runs the unload handler and, unless it
+// cancelled, unloads the window. Whether the close goes ahead is returned;
+// once it has, the window may be gone, so the backend touches nothing of
+// it after an accepted close.
+bool closeAsked(Window &window);
+
+// Where the window was placed with a frame guessed before the first show:
+// the start of an edge, along one axis, that keeps the outer rectangle's
+// centre once the frame really drawn is known. In twips, from the edge as it
+// was set, since a centred window's place may end in a half twip.
+int recentredStart(const std::optional<Remembered> &edge, int start, int guessedSize, int realSize);
+// The outer rectangle, of the real size, that keeps the centre of the one
+// the window was placed at.
+PixelRect recentred(const Window &window, const PixelRect &guessed, int realWidth, int realHeight);
+
+// --- supplied by each backend ---------------------------------------------
+
+// Its pixels: the scale between the backend's own pixels and twips, the
+// same for every window, and the screen's size in them.
+int nativePixels(Twips twips);
+Twips twipsFromNative(int pixels);
+
+// A top-level window of the design, made hidden, with no place set yet; and
+// its end.
+Window::Native *createWindow(Window &window, const WindowDesign &design);
+void destroyWindow(Window::Native *native);
+PixelRect outerRect(Window::Native &native);
+// Moves only when the place or size changes.
+void setOuterRect(Window::Native &native, const PixelRect &rect);
+bool isShown(const Window::Native &native);
+void show(Window::Native &native);
+void hide(Window::Native &native);
+// Before the first show: Tab follows the controls' tab indices, and the
+// focus goes to the first control that can take it.
+void applyTabOrder(Window::Native &native);
+void focusFirstTabStop(Window::Native &native);
+
 void showMessageBox(std::u16string_view title, std::u16string_view prompt);
 // The box of refuseToStart(), shown before anything else of the backend.
 void showStartFault(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt);

@@ -201,6 +201,25 @@ TEST_F(ProgramTest, TheWindowTakesNoClickWhileTheMessageBoxIsOpen)
     EXPECT_FALSE(Form2.isLoaded());
 }
 
+// A close that reaches the query window past the box ends the program, yet
+// leaves the window loaded: the box waits in a handler of the window, which
+// runs on once the box is answered.
+TEST_F(ProgramTest, ACloseFromOutsideWhileTheMessageBoxWaitsEndsTheProgram)
+{
+    bool loadedMeanwhile = false;
+    driver::answerMessageBoxes([&](const driver::MessageBoxSeen &) {
+        driver::closeFromOutside(Form1.get());
+        loadedMeanwhile = Form1.isLoaded();
+        messages.push_back({});
+    });
+    driver::click(Form1->Command3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(loadedMeanwhile);
+    EXPECT_TRUE(toolkit::hasEnded());
+    driver::processEvents();
+    EXPECT_FALSE(driver::anyWindowShown());
+}
+
 // --- the keyboard ------------------------------------------------------------
 
 TEST_F(ProgramTest, EnterAndEscConfirmNothingAndSpacePressesTheFocusedButton)

@@ -30,8 +30,7 @@ QMargins designedFrame()
 
 class FormWidget : public QWidget {
 public:
-    std::function<void(std::int16_t &)> unload;
-    std::function<void()> closed;
+    Window *owner = nullptr; // until the window is unloaded
     std::function<void()> firstPainted;
 
 protected:
@@ -46,20 +45,13 @@ protected:
             painted();
     }
 
+    // Unloading deletes the widget only later, so the event outlives it.
     void closeEvent(QCloseEvent *event) override
     {
-        std::int16_t cancel = 0;
-        if (unload)
-            detail::dispatch([&] { unload(cancel); });
-        if (cancel != 0) {
+        if (!owner || detail::closeAsked(*owner))
+            event->accept();
+        else
             event->ignore();
-            return;
-        }
-        event->accept();
-        // Unloading destroys the Window that owns this callback; the widget
-        // itself is deleted later, so a copy on the stack is all that runs on.
-        if (auto onClosed = closed)
-            onClosed();
     }
 
 private:
@@ -80,17 +72,6 @@ private:
     }
 
     bool m_placeUnchecked = false;
-};
-
-// The value last set for one edge, and the pixel it was placed at. Read back
-// while the window still stands there, it is the value set, half twips and
-// all, so that arithmetic on places stays in twips; once the window has
-// moved, the edge reads as where it now is.
-struct Remembered {
-    Twips value = 0;
-    int pixel = 0;
-
-    Twips read(int now) const { return now == pixel ? value : twipsFromPixels(now); }
 };
 
 // A plain QWidget reads to a screen reader as a filler; ours are windows,
@@ -120,15 +101,13 @@ struct TabStop {
 } // namespace
 
 struct Window::Native {
+    Window *window = nullptr;
     BorderStyle border = BorderStyle::FixedSingle;
     bool showInTaskbar = true;
-    bool shownOnce = false;
     QPointer<FormWidget> widget;
     std::optional<Font> font;
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::vector<TabStop> tabStops;
-    std::function<void()> load;
-    std::optional<Remembered> left, top, width, height;
 
     QMargins frame() const
     {
@@ -157,16 +136,12 @@ struct Window::Native {
             return;
         const QRect client = widget->geometry();
         const QRect estimated = client.marginsAdded(designedFrame());
-        QRect outerNow = client.marginsAdded(real);
-        // The centre in twips, from the edges as they were set: a centred
-        // window's place may end in a half twip, which a pixel centre loses.
-        auto centred = [](const std::optional<Remembered> &edge, int from, int size, int sizeNow) {
-            const Twips start = edge ? edge->read(from) : twipsFromPixels(from);
-            return pixelsFromTwips(start + (twipsFromPixels(size) - twipsFromPixels(sizeNow)) / 2);
-        };
-        outerNow.moveTo(centred(left, estimated.left(), estimated.width(), outerNow.width()),
-                        centred(top, estimated.top(), estimated.height(), outerNow.height()));
-        widget->setGeometry(outerNow.marginsRemoved(real));
+        const QRect outerNow = client.marginsAdded(real);
+        const detail::PixelRect centred = detail::recentred(
+            *window, {estimated.left(), estimated.top(), estimated.width(), estimated.height()},
+            outerNow.width(), outerNow.height());
+        widget->setGeometry(
+            QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
     }
 
     // Moves only when the place or size changes: a window docked by polling
@@ -179,17 +154,6 @@ struct Window::Native {
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
         widget->setGeometry(client);
-    }
-
-    // Sets one edge of the outer rectangle, in twips, and remembers the value.
-    void setEdge(std::optional<Remembered> &edge, Twips value, void (QRect::*place)(int),
-                 std::u16string_view property)
-    {
-        QRect rect = outer();
-        edge = Remembered{value, pixelsFromTwips(value)};
-        (rect.*place)(edge->pixel);
-        setOuter(rect);
-        detail::trace(widget.data(), property, value);
     }
 
     void applyTabOrder()
@@ -211,23 +175,27 @@ struct Window::Native {
     }
 };
 
-Window::Window(const WindowDesign &design)
-    : d(std::make_unique<Native>())
+namespace detail {
+
+Window::Native *createWindow(Window &window, const WindowDesign &design)
 {
     static const bool accessible =
-        (QAccessible::installFactory(windowAccessible), detail::installBoxAccessible(), true);
+        (QAccessible::installFactory(windowAccessible), installBoxAccessible(), true);
     Q_UNUSED(accessible);
+    auto d = std::make_unique<Window::Native>();
+    d->window = &window;
     d->border = design.border;
     d->showInTaskbar = design.showInTaskbar;
     d->font = design.font;
     d->widget = new FormWidget;
+    d->widget->owner = &window;
     QWidget *w = d->widget;
-    w->setObjectName(detail::toQString(design.name));
-    w->setWindowTitle(detail::toQString(design.caption));
+    w->setObjectName(toQString(design.name));
+    w->setWindowTitle(toQString(design.caption));
     if (design.icon)
         w->setWindowIcon(iconFrom(*design.icon));
     if (design.font)
-        w->setFont(detail::qtFont(*design.font));
+        w->setFont(qtFont(*design.font));
 
     Qt::WindowFlags flags = Qt::Window;
     if (design.border == BorderStyle::None) {
@@ -249,107 +217,77 @@ Window::Window(const WindowDesign &design)
     if (design.border != BorderStyle::None) {
         // The native window has its final hints: the window manager can say
         // what frame it will draw around it.
-        d->frameExtents = detail::requestFrameExtents(w);
+        d->frameExtents = requestFrameExtents(w);
         d->widget->firstPainted = [p = d.get()] {
             p->settleEstimatedFrame();
         };
     }
+    return d.release();
 }
 
-Window::~Window()
+void destroyWindow(Window::Native *native)
 {
+    const std::unique_ptr<Window::Native> d(native);
     if (!d->widget)
         return;
+    d->widget->owner = nullptr;
     d->widget->firstPainted = nullptr;
     d->widget->hide();
     // This may run inside one of the widget's own event handlers.
     d->widget->deleteLater();
 }
 
-namespace {
-
-Twips readEdge(const std::optional<Remembered> &remembered, int now)
+int nativePixels(Twips twips)
 {
-    return remembered ? remembered->read(now) : twipsFromPixels(now);
+    return pixelsFromTwips(twips);
 }
 
-} // namespace
-
-Twips Window::left() const
+Twips twipsFromNative(int pixels)
 {
-    return readEdge(d->left, d->outer().left());
+    return twipsFromPixels(pixels);
 }
 
-Twips Window::top() const
+PixelRect outerRect(Window::Native &native)
 {
-    return readEdge(d->top, d->outer().top());
+    const QRect rect = native.outer();
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
 
-Twips Window::width() const
+void setOuterRect(Window::Native &native, const PixelRect &rect)
 {
-    return readEdge(d->width, d->outer().width());
+    native.setOuter(QRect(rect.left, rect.top, rect.width, rect.height));
 }
 
-Twips Window::height() const
+bool isShown(const Window::Native &native)
 {
-    return readEdge(d->height, d->outer().height());
+    return native.widget->isVisible();
 }
 
-void Window::setLeft(Twips left)
+void hide(Window::Native &native)
 {
-    d->setEdge(d->left, left, &QRect::moveLeft, u"Left");
+    native.widget->hide();
 }
 
-void Window::setTop(Twips top)
+void show(Window::Native &native)
 {
-    d->setEdge(d->top, top, &QRect::moveTop, u"Top");
-}
-
-void Window::setWidth(Twips width)
-{
-    d->setEdge(d->width, width, &QRect::setWidth, u"Width");
-}
-
-void Window::setHeight(Twips height)
-{
-    d->setEdge(d->height, height, &QRect::setHeight, u"Height");
-}
-
-bool Window::isVisible() const
-{
-    return d->widget->isVisible();
-}
-
-void Window::setVisible(bool visible)
-{
-    detail::trace(d->widget.data(), u"Visible", visible);
-    if (visible == d->widget->isVisible())
-        return;
-    if (!visible) {
-        d->widget->hide();
-        return;
-    }
-    if (!d->shownOnce) {
-        d->shownOnce = true;
-        d->applyTabOrder();
-        d->focusFirstTabStop();
-    }
     // A window manager forgets a window's states when it is withdrawn, so
     // they are set anew before every show.
-    if (!d->showInTaskbar)
-        detail::setSkipTaskbar(d->widget);
-    d->widget->show();
+    if (!native.showInTaskbar)
+        setSkipTaskbar(native.widget);
+    native.widget->show();
 }
 
-void Window::onLoad(std::function<void()> handler)
+void applyTabOrder(Window::Native &native)
 {
-    d->load = std::move(handler);
+    native.applyTabOrder();
 }
 
-void Window::onUnload(std::function<void(std::int16_t &)> handler)
+void focusFirstTabStop(Window::Native &native)
 {
-    d->widget->unload = std::move(handler);
+    native.focusFirstTabStop();
 }
+
+} // namespace detail
 
 namespace detail {
 
@@ -373,15 +311,5 @@ void addControl(Window &parent, QWidget *widget, const ControlDesign &design)
 }
 
 } // namespace detail
-
-void Window::load()
-{
-    detail::dispatch(d->load);
-}
-
-void Window::onClosed(std::function<void()> handler)
-{
-    d->widget->closed = std::move(handler);
-}
 
 } // namespace toolkit

@@ -171,6 +171,11 @@ void requestClose(const Window &window)
     processEvents();
 }
 
+void closeFromOutside(const Window &window)
+{
+    widgetOf(window)->close();
+}
+
 void moveFromOutside(const Window &window, Twips left, Twips top)
 {
     // The frame as the window counts it, which a platform without a window

@@ -112,7 +112,7 @@ MessageBoxSeen read(HWND box, HWND &firstButton)
         }
     }
     if (const Window::Native *owner = formOf(GetWindow(box, GW_OWNER)))
-        seen.owner = owner->name;
+        seen.owner = detail::coreOf(*owner->window).name;
     return seen;
 }
 
@@ -252,6 +252,11 @@ void requestClose(const Window &window)
 {
     PostMessageW(window.native().hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     processEvents();
+}
+
+void closeFromOutside(const Window &window)
+{
+    SendMessageW(window.native().hwnd, WM_CLOSE, 0, 0);
 }
 
 void moveFromOutside(const Window &window, Twips left, Twips top)

@@ -25,20 +25,11 @@ inline constexpr int kFirstControlId = 100;
 
 void registerFormClass();
 
-// The value last set for one edge, and the pixel it was placed at. Read back
-// while the window still stands there, it is the value set, half twips and
-// all, so that arithmetic on places stays in twips; once the window has
-// moved, the edge reads as where it now is.
-struct Remembered {
-    Twips value = 0;
-    int pixel = 0;
-};
-
 } // namespace detail
 
 struct Window::Native {
+    Window *window = nullptr;
     HWND hwnd = nullptr;
-    std::u16string name;
     BorderStyle border = BorderStyle::FixedSingle;
     bool takesFocus = true;
     DWORD style = 0;
@@ -52,14 +43,10 @@ struct Window::Native {
     std::vector<Timer::Native *> timers;
     UINT_PTR nextTimerId = 1;
     HWND focus = nullptr; // the control that gets the focus back when the window is activated
-    bool shownOnce = false;
+    bool shown = false;   // once shown, until it goes
     bool frameSettled = false;
     bool painted = false;
     RECT insets{}; // from the window rectangle in to what the user sees
-    std::function<void()> load;
-    std::function<void(std::int16_t &)> unload;
-    std::function<void()> closed;
-    std::optional<detail::Remembered> left, top, width, height;
 
     // window.cpp
     RECT windowRect() const;

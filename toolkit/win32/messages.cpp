@@ -108,21 +108,11 @@ bool Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
         result = 0;
         return true;
     }
-    case WM_CLOSE: {
-        // Unloading destroys this state; copies on the stack run on.
-        const auto unloadHandler = unload;
-        const auto closedHandler = closed;
-        std::int16_t cancel = 0;
-        if (unloadHandler)
-            detail::dispatch([&] { unloadHandler(cancel); });
-        // An unload handler that ended the program leaves the unloading to
-        // start(): a close that comes while a handler of the window waits in
-        // a message box must not pull the window from under it.
-        if (cancel == 0 && closedHandler && !hasEnded())
-            closedHandler();
+    case WM_CLOSE:
+        // Never DefWindowProc's: the window goes when it is unloaded.
+        detail::closeAsked(*window);
         result = 0;
         return true;
-    }
     case WM_ACTIVATE:
         if (detail::lowWord(wParam) == WA_INACTIVE) {
             HWND focused = GetFocus();
@@ -145,7 +135,7 @@ bool Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
         result = MA_NOACTIVATE;
         return true;
     case WM_PAINT:
-        if (shownOnce && !frameSettled)
+        if (shown && !frameSettled)
             settleFrame(true);
         if (!painted && detail::accessibleNamesWaiting())
             SetTimer(hwnd, kAccessibleNamesTimer, USER_TIMER_MINIMUM, nullptr);

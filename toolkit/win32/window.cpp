@@ -11,6 +11,7 @@
 #include "form.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace toolkit {
@@ -33,25 +34,6 @@ HWND g_hiddenOwner = nullptr;
 UINT screenDpi()
 {
     return detail::primaryScreenDpi();
-}
-
-Twips readEdge(const std::optional<detail::Remembered> &remembered, int now)
-{
-    if (remembered && remembered->pixel == now)
-        return remembered->value;
-    return detail::twipsFromDevice(now, screenDpi());
-}
-
-// Sets one edge of what the user sees, in twips, and remembers the value.
-template <class Place>
-void setEdge(Window::Native &d, std::optional<detail::Remembered> &edge, Twips value, Place place,
-             std::u16string_view property)
-{
-    RECT rect = d.outer();
-    edge = detail::Remembered{value, detail::devicePixels(value, screenDpi())};
-    place(rect, edge->pixel);
-    d.setOuter(rect);
-    detail::trace(d.name, property, value);
 }
 
 // A minimised window's normal place is given in workspace coordinates: from
@@ -174,9 +156,11 @@ void Window::Native::settleFrame(bool last)
         return;
     }
     frameSettled = true;
-    const int dx = ((rect.left + rect.right) - (bounds->left + bounds->right)) / 2;
-    const int dy = ((rect.top + rect.bottom) - (bounds->top + bounds->bottom)) / 2;
-    SetWindowPos(hwnd, nullptr, rect.left + dx, rect.top + dy, 0, 0, kQuietly | SWP_NOSIZE);
+    const detail::PixelRect seen = detail::recentred(
+        *window, {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top},
+        bounds->right - bounds->left, bounds->bottom - bounds->top);
+    SetWindowPos(hwnd, nullptr, seen.left - (bounds->left - rect.left),
+                 seen.top - (bounds->top - rect.top), 0, 0, kQuietly | SWP_NOSIZE);
 }
 
 // --- at the window's DPI ----------------------------------------------------
@@ -251,15 +235,17 @@ SIZE Window::Native::scaledSize(UINT newDpi) const
 
 // --- the toolkit's window -----------------------------------------------------
 
-Window::Window(const WindowDesign &design)
-    : d(std::make_unique<Native>())
+namespace detail {
+
+Window::Native *createWindow(Window &window, const WindowDesign &design)
 {
-    detail::registerFormClass();
-    d->name = design.name;
+    registerFormClass();
+    auto d = std::make_unique<Window::Native>();
+    d->window = &window;
     d->border = design.border;
     d->takesFocus = design.takesFocus;
     if (design.font)
-        d->font = detail::FontChoice::from(*design.font);
+        d->font = FontChoice::from(*design.font);
     d->picture = design.icon;
 
     int x = CW_USEDEFAULT;
@@ -276,23 +262,25 @@ Window::Window(const WindowDesign &design)
     // tie to any window the user sees.
     HWND owner = nullptr;
     if (!design.showInTaskbar)
-        owner = detail::hiddenOwner();
+        owner = hiddenOwner();
     else if (!design.takesFocus)
         d->exStyle |= WS_EX_APPWINDOW;
 
-    const std::wstring caption = detail::wide(design.caption);
-    CreateWindowExW(d->exStyle, detail::kFormClass, caption.c_str(), d->style, x, 0, 0, 0, owner,
-                    nullptr, GetModuleHandleW(nullptr), d.get());
+    const std::wstring caption = wide(design.caption);
+    CreateWindowExW(d->exStyle, kFormClass, caption.c_str(), d->style, x, 0, 0, 0, owner, nullptr,
+                    GetModuleHandleW(nullptr), d.get());
     liveWindows().push_back(d.get());
     // Created where the system puts it, and so at the DPI of that monitor.
-    d->dpi = detail::dpiOf(d->hwnd);
-    d->setClientSize(detail::devicePixels(design.clientWidth, d->dpi),
-                     detail::devicePixels(design.clientHeight, d->dpi));
+    d->dpi = dpiOf(d->hwnd);
+    d->setClientSize(devicePixels(design.clientWidth, d->dpi),
+                     devicePixels(design.clientHeight, d->dpi));
     d->makeIcons();
+    return d.release();
 }
 
-Window::~Window()
+void destroyWindow(Window::Native *native)
 {
+    const std::unique_ptr<Window::Native> d(native);
     auto &windows = liveWindows();
     windows.erase(std::remove(windows.begin(), windows.end(), d.get()), windows.end());
     if (!d->hwnd)
@@ -307,95 +295,56 @@ Window::~Window()
         DestroyIcon(d->smallIcon);
 }
 
-Twips Window::left() const
+int nativePixels(Twips twips)
 {
-    return readEdge(d->left, d->outer().left);
+    return devicePixels(twips, screenDpi());
 }
 
-Twips Window::top() const
+Twips twipsFromNative(int pixels)
 {
-    return readEdge(d->top, d->outer().top);
+    return twipsFromDevice(pixels, screenDpi());
 }
 
-Twips Window::width() const
+PixelRect outerRect(Window::Native &native)
 {
-    const RECT rect = d->outer();
-    return readEdge(d->width, rect.right - rect.left);
+    const RECT rect = native.outer();
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-Twips Window::height() const
+void setOuterRect(Window::Native &native, const PixelRect &rect)
 {
-    const RECT rect = d->outer();
-    return readEdge(d->height, rect.bottom - rect.top);
+    native.setOuter(RECT{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height});
 }
 
-void Window::setLeft(Twips left)
+bool isShown(const Window::Native &native)
 {
-    setEdge(
-        *d, d->left, left, [](RECT &r, int px) { OffsetRect(&r, px - r.left, 0); }, u"Left");
+    return IsWindowVisible(native.hwnd) != FALSE;
 }
 
-void Window::setTop(Twips top)
+void hide(Window::Native &native)
 {
-    setEdge(
-        *d, d->top, top, [](RECT &r, int px) { OffsetRect(&r, 0, px - r.top); }, u"Top");
+    ShowWindow(native.hwnd, SW_HIDE);
 }
 
-void Window::setWidth(Twips width)
+void show(Window::Native &native)
 {
-    setEdge(
-        *d, d->width, width, [](RECT &r, int px) { r.right = r.left + px; }, u"Width");
+    native.shown = true;
+    // Activation gives the focus to native.focus (WM_ACTIVATE).
+    ShowWindow(native.hwnd, native.takesFocus ? SW_SHOW : SW_SHOWNOACTIVATE);
+    native.settleFrame(false);
 }
 
-void Window::setHeight(Twips height)
+void applyTabOrder(Window::Native &native)
 {
-    setEdge(
-        *d, d->height, height, [](RECT &r, int px) { r.bottom = r.top + px; }, u"Height");
+    native.applyTabOrder();
 }
 
-bool Window::isVisible() const
+void focusFirstTabStop(Window::Native &native)
 {
-    return IsWindowVisible(d->hwnd) != FALSE;
+    native.focus = native.firstTabStop();
 }
 
-void Window::setVisible(bool visible)
-{
-    detail::trace(d->name, u"Visible", visible);
-    if (visible == isVisible())
-        return;
-    if (!visible) {
-        ShowWindow(d->hwnd, SW_HIDE);
-        return;
-    }
-    if (!d->shownOnce) {
-        d->shownOnce = true;
-        d->applyTabOrder();
-        d->focus = d->firstTabStop();
-    }
-    // Activation gives the focus to d->focus (WM_ACTIVATE).
-    ShowWindow(d->hwnd, d->takesFocus ? SW_SHOW : SW_SHOWNOACTIVATE);
-    d->settleFrame(false);
-}
-
-void Window::onLoad(std::function<void()> handler)
-{
-    d->load = std::move(handler);
-}
-
-void Window::onUnload(std::function<void(std::int16_t &)> handler)
-{
-    d->unload = std::move(handler);
-}
-
-void Window::load()
-{
-    detail::dispatch(d->load);
-}
-
-void Window::onClosed(std::function<void()> handler)
-{
-    d->closed = std::move(handler);
-}
+} // namespace detail
 
 namespace detail {
 

@@ -2,14 +2,9 @@
 
 // A top-level window: caption, border, icon, taskbar button, and its place
 // and size in twips. Left, Top, Width and Height are the outer rectangle,
-// frame and title bar included, as the program computes with them.
-//
-// A window manager tells the frame only after it has mapped the window, yet
-// a window is centred before it is first shown. So the window asks the
-// window manager for its frame extents when it is created (the EWMH frame
-// extents request), uses the frame the window manager reports once shown,
-// and falls back to the frame the window was designed with where nothing
-// tells it.
+// frame and title bar included, as the program computes with them. Where
+// the system tells the real frame only once the window is shown, the window
+// keeps the centre of its outer rectangle when it learns it.
 
 #include "design.h"
 
@@ -19,9 +14,13 @@
 
 namespace toolkit {
 
+class Window;
+
 namespace detail {
 class WindowRefBase;
-}
+struct WindowCore;
+WindowCore &coreOf(const Window &window);
+} // namespace detail
 
 class Window {
 public:
@@ -51,16 +50,22 @@ public:
 
     // The backend's own state of the window; opaque above the toolkit.
     struct Native;
-    Native &native() const { return *d; }
+    Native &native() const { return *m_native; }
 
 private:
     friend class detail::WindowRefBase;
+    friend detail::WindowCore &detail::coreOf(const Window &window);
 
     void load();
     // Called once the window has closed and is to be unloaded.
     void onClosed(std::function<void()> handler);
 
-    std::unique_ptr<Native> d;
+    // The backend makes and destroys its state.
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+    std::unique_ptr<detail::WindowCore> m_core;
+    std::unique_ptr<Native, NativeDeleter> m_native;
 };
 
 } // namespace toolkit

@@ -52,6 +52,11 @@ std::u16string focusedControl();
 // window blocks it.
 void requestClose(const Window &window);
 
+// Closes the window through the window system's own path, past any modal
+// window: as a window manager, a taskbar or the system may close a window
+// whose program is busy.
+void closeFromOutside(const Window &window);
+
 // Moves the window from outside, as the user dragging it does: its outer
 // rectangle's top-left corner to the nearest pixel of these twips.
 void moveFromOutside(const Window &window, Twips left, Twips top);
