@@ -37,9 +37,12 @@ class WindowManagerFixture(unittest.TestCase):
         d = self.desktop
         self.process, self.window = d.start_program(PROGRAM, CAPTION)
         wait_for(lambda: d.frame_extents(self.window), what="the frame")
-        # The panel is loaded at the first tick, after the first paint: by then the window has
-        # been placed as it stays.
+        # The panel is loaded at the first tick, after the first paint: by then the program has
+        # asked for every move it makes by itself, and once the window manager has handled
+        # what it was asked after that, the window stands where it stays.
         wait_for(lambda: d.find_window(PANEL, self.process.pid), what="the panel loaded")
+        for _ in range(2):  # to and fro: the window's states as they were
+            self.after_what_was_asked()
         self.clicks = 0
 
     def tearDown(self):
@@ -78,6 +81,14 @@ class WindowManagerFixture(unittest.TestCase):
             d.sync()
         finally:
             d.close()
+
+    def after_what_was_asked(self):
+        """Returns once the window manager has handled what was asked of it before: it handles
+        requests in order, so a toggle of the query window's stacking asked after them shows."""
+        above = "_NET_WM_STATE_ABOVE" in self.states(self.window)
+        self.send_state("_NET_WM_STATE_ABOVE", action=0 if above else 1)
+        wait_for(lambda: ("_NET_WM_STATE_ABOVE" in self.states(self.window)) != above,
+                 what="the window manager to handle the requests")
 
 
 class WindowManagerTests:
@@ -123,13 +134,29 @@ class WindowManagerTests:
         px, _, pw, _ = d.geometry(panel)
         self.assertGreater(px + pw, SCREEN[0])
 
-    def after_what_was_asked(self):
-        """Returns once the window manager has handled what was asked of it before: it handles
-        requests in order, so a toggle of the query window's stacking asked after them shows."""
-        above = "_NET_WM_STATE_ABOVE" in self.states(self.window)
-        self.send_state("_NET_WM_STATE_ABOVE", action=0 if above else 1)
-        wait_for(lambda: ("_NET_WM_STATE_ABOVE" in self.states(self.window)) != above,
-                 what="the window manager to handle the requests")
+    def test_panel_follows_a_drag_by_the_title_bar(self):
+        d = self.desktop
+        self.toggle_help()
+        panel = self.shown_panel()
+        x, y, _, _ = d.geometry(self.window)
+        _, _, top, _ = d.frame_extents(self.window)
+        pointer = [x + 100, y - top // 2]
+        d.x("xdotool", "mousemove", "--sync", *map(str, pointer), "mousedown", "1")
+
+        def dragged(place):
+            # Window managers start the move only past a threshold, and the first motions may
+            # come before they hold the pointer: the pointer goes on until the window moves.
+            pointer[0] -= 6
+            pointer[1] += 4
+            d.x("xdotool", "mousemove", "--sync", *map(str, pointer))
+            return d.geometry(self.window)[:2] != place
+        try:
+            for _ in range(3):
+                place = d.geometry(self.window)[:2]
+                wait_for(lambda: dragged(place), timeout=3.0, what="the window dragged")
+                wait_for(lambda: self.docked(panel), timeout=1.0, what="the panel along")
+        finally:
+            d.x("xdotool", "mouseup", "1")
 
     def test_fixed_size_is_kept(self):
         d = self.desktop
