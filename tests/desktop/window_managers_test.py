@@ -2,8 +2,9 @@
 """The built program under the window managers of the desktops its users have, each the real one
 that Debian packages, started on Xvfb: KWin (KDE Plasma), mutter (GNOME), xfwm4 (Xfce), fluxbox,
 IceWM and openbox. What differs between them: where the window opens with the frame each draws,
-the help panel docked, shown, hidden and carried along, the panel at the screen's right edge,
-and the fixed size against a maximise request and another program's resize request.
+the help panel docked, shown, hidden, carried along and gone with a minimised window, the panel
+at the screen's right edge, and the fixed size against a maximise request and another program's
+resize request.
 
 Usage: window_managers_test.py PROGRAM [WINDOW_MANAGER...]
 """
@@ -157,6 +158,22 @@ class WindowManagerTests:
                 wait_for(lambda: self.docked(panel), timeout=1.0, what="the panel along")
         finally:
             d.x("xdotool", "mouseup", "1")
+
+    def test_panel_goes_and_comes_back_with_a_minimised_window(self):
+        d = self.desktop
+        self.toggle_help()
+        panel = self.shown_panel()
+        d.x("xdotool", "windowminimize", str(self.window))
+        self.after_what_was_asked()
+        # mutter and IceWM leave a window without a minimise button as it is.
+        if d.map_state(self.window) == "IsViewable":
+            self.assertEqual(d.map_state(panel), "IsViewable")
+            return
+        wait_for(lambda: d.map_state(panel) != "IsViewable", what="the panel gone with it")
+        d.x("xdotool", "windowactivate", str(self.window))
+        wait_for(lambda: d.map_state(self.window) == "IsViewable", what="the window back")
+        wait_for(lambda: d.map_state(panel) == "IsViewable" and self.docked(panel),
+                 what="the panel back against it")
 
     def test_fixed_size_is_kept(self):
         d = self.desktop
