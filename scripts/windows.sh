@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows program on this Debian machine into build/windows:
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
-# installer. The list compiler is built for this machine first
-# (build/windows-tools), then the program is cross-built with mingw-w64.
+# installer. The list compiler, the charset table generator and the layout
+# writer are built for this machine first (build/windows-tools), then the
+# program is cross-built with mingw-w64; libcsv, for the list checker's tests
+# and the office's tool, is cross-built from Debian's source package, which
+# the build fetches.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
@@ -18,14 +21,11 @@ settings=()
 if [ -n "${CANDIDATE_LIST:-}" ]; then settings+=("-DCANDIDATE_LIST=$(realpath "$CANDIDATE_LIST")"); fi
 if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTACT_TELEPHONE"); fi
 
-cmake -S . -B build/windows-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DBUILD_BENCHMARKS=OFF
-cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list
+cmake --preset windows-tools
+cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list \
+  generate-charset-tables write-layout
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCANDIDATE_LIST_COMPILER="$PWD/build/windows-tools/tools/compile-candidate-list" \
-  "${settings[@]}" "$@"
+cmake --preset windows "${settings[@]}" "$@"
 cmake --build build/windows -j "$jobs"
 ls -l build/windows/chengji-chaxun.exe build/windows/chengji-chaxun-*-windows.zip \
   build/windows/chengji-chaxun-*-setup.exe

@@ -107,39 +107,20 @@ void messageBox(std::u16string_view prompt)
     detail::showMessageBox(state.title, prompt);
 }
 
+int refuseToStart(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt)
+{
+    detail::ProgramState &state = detail::programState();
+    state.title = title;
+    if (state.messageBoxHook)
+        state.messageBoxHook(title, prompt);
+    else
+        detail::showStartFault(argc, argv, title, prompt);
+    return kRefusedToStart;
+}
+
 bool hasEnded()
 {
     return detail::programState().ended;
 }
-
-std::u16string applicationTitle()
-{
-    return detail::programState().title;
-}
-
-namespace testing {
-
-void setMessageBoxHook(MessageBoxHook hook)
-{
-    detail::programState().messageBoxHook = std::move(hook);
-}
-
-void setTraceSink(TraceSink sink)
-{
-    detail::programState().traceSink = std::move(sink);
-}
-
-void setApplicationTitle(std::u16string_view title)
-{
-    detail::programState().title = title;
-}
-
-void restart()
-{
-    detail::unloadAllWindows();
-    detail::programState().ended = false;
-}
-
-} // namespace testing
 
 } // namespace toolkit
