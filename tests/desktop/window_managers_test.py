@@ -7,6 +7,7 @@ at the screen's right edge, and the fixed size against a maximise request and an
 resize request.
 
 Usage: window_managers_test.py PROGRAM [WINDOW_MANAGER...]
+with QUERY_WINDOW_LAYOUT naming the build's query_window_layout.json (CTest sets it).
 """
 
 import os
@@ -16,10 +17,15 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import SCREEN, WINDOW_MANAGERS, Desktop, wait_for  # noqa: E402
-from query_window import CAPTION, HELP, PANEL  # noqa: E402
+from query_window import CAPTION, HELP, PANEL, layout  # noqa: E402
 
 PROGRAM = None
-CLIENT = (606, 335)  # the query window's client area, 9090 x 5025 twips
+
+
+def client_size():
+    """The query window's client area in pixels, as the build laid it out."""
+    design = layout()
+    return tuple(v // design["twips per pixel"] for v in design["client"])
 
 
 class WindowManagerFixture(unittest.TestCase):
@@ -99,7 +105,7 @@ class WindowManagerTests:
         d = self.desktop
         left, right, top, bottom = d.frame_extents(self.window)
         x, y, w, h = d.outer(self.window)
-        self.assertEqual((w - left - right, h - top - bottom), CLIENT)
+        self.assertEqual((w - left - right, h - top - bottom), client_size())
         # Centred to the pixel (a half twip rounds to the nearest one).
         self.assertLessEqual(abs(x - (SCREEN[0] - w) / 2), 0.5, (x, y, w, h))
         self.assertLessEqual(abs(y - (SCREEN[1] - h) / 2), 0.5, (x, y, w, h))
