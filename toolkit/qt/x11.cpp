@@ -539,13 +539,16 @@ WindowManagerWatch *windowManagerWatch()
     xcb_connection_t *c = connection();
     if (!c)
         return nullptr;
-    static WindowManagerWatch *watch = [c] {
-        auto *w = new WindowManagerWatch(c);
-        qGuiApp->installNativeEventFilter(w);
+    static WindowManagerWatch *watch = nullptr;
+    if (!watch) {
+        watch = new WindowManagerWatch(c);
+        qGuiApp->installNativeEventFilter(watch);
         // Goes with the application, before its connection does.
-        QObject::connect(qGuiApp, &QObject::destroyed, [w] { delete w; });
-        return w;
-    }();
+        QObject::connect(qGuiApp, &QObject::destroyed, [] {
+            delete watch;
+            watch = nullptr;
+        });
+    }
     return watch;
 }
 
