@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows program on this Debian machine into build/windows:
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
-# installer. The list compiler, the charset table generator and the layout
-# writer are built for this machine first (build/windows-tools), then the
-# program is cross-built with mingw-w64; libcsv, for the list checker's tests
-# and the office's tool, is cross-built from Debian's source package, which
-# the build fetches.
+# installer. The list compiler, the charset table generator, the layout
+# writer and the stamper are built for this machine first
+# (build/windows-tools), then the program is cross-built with mingw-w64;
+# libcsv, for the list checker's tests and the office's tool, is cross-built
+# from Debian's source package, which the build fetches.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
@@ -23,7 +23,7 @@ if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTAC
 
 cmake --preset windows-tools
 cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list \
-  generate-charset-tables write-layout
+  generate-charset-tables write-layout stamp-candidate-list
 
 cmake --preset windows "${settings[@]}" "$@"
 cmake --build build/windows -j "$jobs"

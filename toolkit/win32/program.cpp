@@ -13,14 +13,15 @@ namespace toolkit {
 
 namespace {
 
-// A DLL that the program or a system DLL loads by name alone, as
-// user32 and comctl32 load uxtheme.dll, is looked for in the program's own
-// folder first, so a program started from a Downloads folder would load a
-// file of that name planted beside it. The search is restricted to the
-// system folder before anything can load a DLL: ahead of the program's other
-// static initialisers and main. SetDefaultDllDirectories came to Windows 7
-// with an update that not every PC has; without it, the current folder at
-// least is dropped from the search.
+// A DLL that a system DLL loads by name alone while the program runs, and
+// one that a DLL loaded by its full path needs, is looked for in the
+// program's own folder first, so a program started from a Downloads folder
+// would load a file of that name planted beside it. The search is
+// restricted to the system folder before any code of the program's own
+// runs: ahead of its other static initialisers and main.
+// SetDefaultDllDirectories came to Windows 7 with an update that not every
+// PC has; without it, the current folder at least is dropped from the
+// search.
 [[gnu::constructor(101)]] void restrictDllSearch()
 {
     using SetDefaultDirectories = BOOL(WINAPI *)(DWORD);
@@ -67,25 +68,29 @@ HWND messageBoxOwner()
     return nullptr;
 }
 
-// The dialog manager gives Tab and Shift+Tab their meaning in our windows,
-// which are not dialogs. Enter and Esc it turns into IDOK and IDCANCEL,
-// which no control of ours answers to.
 int messageLoop()
 {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && detail::isForm(root) && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        detail::deliver(message);
     return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
 }
 
 } // namespace
 
 namespace detail {
+
+// The dialog manager gives Tab and Shift+Tab their meaning in our windows,
+// which are not dialogs. Enter and Esc it turns into IDOK and IDCANCEL,
+// which no control of ours answers to.
+void deliver(MSG &message)
+{
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && isForm(root) && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
 
 void showMessageBox(std::u16string_view title, std::u16string_view prompt)
 {
