@@ -33,7 +33,7 @@ QFont qtFont(const Font &font)
     result.setFamilies(families(font.face));
     // Points as on the designing desktop, so the text keeps its size against
     // controls placed in twips.
-    result.setPixelSize(pixelsFromTwips(font.points * kTwipsPerPoint));
+    result.setPixelSize(pixelsFromTwips(twipsFromPoints(font.points)));
     result.setWeight(font.bold ? QFont::Bold : QFont::Normal);
     return result;
 }

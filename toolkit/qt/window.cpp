@@ -76,6 +76,12 @@ struct TabStop {
 
 } // namespace
 
+// A window manager tells the frame only after it has mapped the window, yet
+// a window is centred before it is first shown. So the window asks the
+// window manager for its frame extents when it is created (the EWMH frame
+// extents request), uses the frame the window manager reports once shown,
+// and falls back to the frame the window was designed with where nothing
+// tells it.
 struct Window::Native {
     Window *window = nullptr;
     BorderStyle border = BorderStyle::FixedSingle;

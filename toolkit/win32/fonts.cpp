@@ -6,7 +6,6 @@
 #include "internal.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace toolkit::detail {
 
@@ -26,16 +25,13 @@ std::vector<CachedFont> &cache()
     return fonts;
 }
 
-constexpr double kPointsPerInch = 72.0;
-
 HFONT created(const FontChoice &choice, UINT dpi)
 {
     LOGFONTW logical{};
     // Negative: the height of the characters, not of the cell, as points are
-    // meant. 14.25 points at 96 dpi are 19 pixels: the fraction is kept
-    // until the one rounding.
-    logical.lfHeight =
-        -static_cast<LONG>(std::lround(static_cast<double>(choice.points) * dpi / kPointsPerInch));
+    // meant. Through twips, as every size is: 14.25 points at 96 dpi are 19
+    // pixels, the fraction kept until the one rounding.
+    logical.lfHeight = -devicePixels(twipsFromPoints(choice.points), dpi);
     logical.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
     logical.lfCharSet = GB2312_CHARSET;
     logical.lfOutPrecision = OUT_DEFAULT_PRECIS;

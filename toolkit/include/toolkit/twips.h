@@ -15,4 +15,11 @@ inline constexpr Twips kTwipsPerPoint = 20.0f;
 int pixelsFromTwips(Twips twips);
 Twips twipsFromPixels(int pixels);
 
+// A font's size, in twips, as the program's points are meant on the
+// desktop the windows were designed on.
+inline constexpr Twips twipsFromPoints(float points)
+{
+    return points * kTwipsPerPoint;
+}
+
 } // namespace toolkit
