@@ -29,6 +29,7 @@ struct ProgramState {
     testing::MessageBoxHook messageBoxHook;
     testing::TraceSink traceSink;
     std::vector<WindowRefBase *> windowRefs;
+    WindowRefBase *startupWindow = nullptr; // while start() runs
 };
 
 ProgramState &programState();
@@ -90,6 +91,19 @@ int recentredStart(const std::optional<Remembered> &edge, int start, int guessed
 PixelRect recentred(const Window &window, const PixelRect &guessed, int realWidth, int realHeight);
 
 // --- supplied by each backend ---------------------------------------------
+
+// What start() sets up before the first window and takes down after the
+// last one has gone; the event loop until quitEventLoop(), and its status.
+void startUp(int &argc, char **argv);
+void shutDown();
+int runEventLoop();
+void quitEventLoop();
+// Hides every window of the program at once, message boxes among them
+// where the backend can.
+void hideAllWindows();
+// The primary screen, in the backend's own pixels.
+int screenWidthPixels();
+int screenHeightPixels();
 
 // Its pixels: the scale between the backend's own pixels and twips, the
 // same for every window, and the screen's size in them.

@@ -123,4 +123,43 @@ bool hasEnded()
     return detail::programState().ended;
 }
 
+Twips screenWidth()
+{
+    return detail::twipsFromNative(detail::screenWidthPixels());
+}
+
+Twips screenHeight()
+{
+    return detail::twipsFromNative(detail::screenHeightPixels());
+}
+
+void end()
+{
+    detail::ProgramState &state = detail::programState();
+    state.ended = true;
+    detail::hideAllWindows();
+    // Outside start()'s loop (in a test) there is nothing to leave, and
+    // leaving might make every later event loop return at once.
+    if (state.running)
+        detail::quitEventLoop();
+}
+
+int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow)
+{
+    detail::startUp(argc, argv);
+    detail::ProgramState &state = detail::programState();
+    state.title = title;
+    state.startupWindow = &startupWindow;
+
+    startupWindow.window().setVisible(true);
+    state.running = true;
+    const int status = hasEnded() ? 0 : detail::runEventLoop();
+    state.running = false;
+    // Windows are the backend's, and go before its own state does.
+    detail::unloadAllWindows();
+    detail::shutDown();
+    state.startupWindow = nullptr;
+    return status;
+}
+
 } // namespace toolkit

@@ -71,6 +71,19 @@ struct UnloadAtExit {
 };
 thread_local UnloadAtExit unloadAtExit;
 
+struct Application {
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<MaximiseRefusal> refusal;
+};
+
+// Never destroyed by exit(): on the path above the application is left as
+// it stood, as it was when it lived on start()'s stack.
+Application &application()
+{
+    static auto *running = new Application;
+    return *running;
+}
+
 } // namespace
 
 namespace detail {
@@ -114,50 +127,54 @@ void destroyUnloadedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-} // namespace detail
-
-Twips screenWidth()
-{
-    return twipsFromPixels(QGuiApplication::primaryScreen()->geometry().width());
-}
-
-Twips screenHeight()
-{
-    return twipsFromPixels(QGuiApplication::primaryScreen()->geometry().height());
-}
-
-void end()
-{
-    detail::ProgramState &state = detail::programState();
-    state.ended = true;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        window->hide();
-    // Outside start()'s loop (in a test) there is nothing to leave, and
-    // exit() would make every later event loop return at once.
-    if (state.running)
-        QCoreApplication::exit(0);
-}
-
-int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow)
+void startUp(int &argc, char **argv)
 {
     preferX11();
-    QApplication application(argc, argv);
+    Application &running = application();
+    running.application = std::make_unique<QApplication>(argc, argv);
     unloadAtExit.armed = true;
-    MaximiseRefusal refusal;
+    running.refusal = std::make_unique<MaximiseRefusal>();
     if (QGuiApplication::platformName() == QStringLiteral("wayland"))
-        application.installEventFilter(&refusal);
+        running.application->installEventFilter(running.refusal.get());
     // Only end() ends the program, not the last window going away.
     QApplication::setQuitOnLastWindowClosed(false);
-    detail::ProgramState &state = detail::programState();
-    state.title = title;
-
-    startupWindow.window().setVisible(true);
-    state.running = true;
-    const int status = hasEnded() ? 0 : QApplication::exec();
-    state.running = false;
-    // Windows are widgets, and widgets must go before the application does.
-    detail::unloadAllWindows();
-    return status;
 }
+
+// Widgets must go before the application does: the windows have gone.
+void shutDown()
+{
+    Application &running = application();
+    running.refusal.reset();
+    running.application.reset();
+}
+
+int runEventLoop()
+{
+    return QApplication::exec();
+}
+
+void quitEventLoop()
+{
+    // Every event loop leaves, a message box's among them.
+    QCoreApplication::exit(0);
+}
+
+void hideAllWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+}
+
+int screenWidthPixels()
+{
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int screenHeightPixels()
+{
+    return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+} // namespace detail
 
 } // namespace toolkit

@@ -33,7 +33,6 @@ namespace {
     SetDllDirectoryW(L"");
 }
 
-detail::WindowRefBase *g_startupWindow = nullptr;
 HHOOK g_okTextHook = nullptr;
 
 // MessageBox labels its button in the language of the Windows user
@@ -63,17 +62,10 @@ HWND messageBoxOwner()
     HWND active = GetActiveWindow();
     if (active && detail::isForm(active))
         return active;
-    if (g_startupWindow && g_startupWindow->isLoaded())
-        return detail::handleOf(g_startupWindow->window());
+    detail::WindowRefBase *startup = detail::programState().startupWindow;
+    if (startup && startup->isLoaded())
+        return detail::handleOf(startup->window());
     return nullptr;
-}
-
-int messageLoop()
-{
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        detail::deliver(message);
-    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
 }
 
 } // namespace
@@ -118,53 +110,54 @@ void showStartFault(int &, char **, std::u16string_view title, std::u16string_vi
 // Windows are destroyed as they are unloaded; nothing waits.
 void destroyUnloadedWindows() {}
 
-} // namespace detail
-
-// The primary monitor's pixels, counted at its own DPI.
-Twips screenWidth()
+void startUp(int &, char **)
 {
-    return detail::twipsFromDevice(GetSystemMetrics(SM_CXSCREEN), detail::primaryScreenDpi());
-}
-
-Twips screenHeight()
-{
-    return detail::twipsFromDevice(GetSystemMetrics(SM_CYSCREEN), detail::primaryScreenDpi());
-}
-
-void end()
-{
-    detail::ProgramState &state = detail::programState();
-    state.ended = true;
-    for (HWND window : detail::formWindows())
-        ShowWindow(window, SW_HIDE);
-    // Outside start()'s loop (in a test) there is nothing to leave.
-    if (state.running)
-        PostQuitMessage(0);
-}
-
-int start(int &, char **, std::u16string_view title, detail::WindowRefBase &startupWindow)
-{
-    detail::becomeDpiAware();
+    becomeDpiAware();
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
-
-    detail::ProgramState &state = detail::programState();
-    state.title = title;
-    g_startupWindow = &startupWindow;
-
-    startupWindow.window().setVisible(true);
-    state.running = true;
-    const int status = hasEnded() ? 0 : messageLoop();
-    state.running = false;
-
-    detail::unloadAllWindows();
-    detail::destroyHiddenOwner();
-    detail::releaseFonts();
-    detail::releaseAccessibility();
-    g_startupWindow = nullptr;
-    return status;
 }
+
+void shutDown()
+{
+    destroyHiddenOwner();
+    releaseFonts();
+    releaseAccessibility();
+}
+
+int runEventLoop()
+{
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        deliver(message);
+    return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
+}
+
+// A message box's loop leaves too, and posts the quit anew for this one.
+void quitEventLoop()
+{
+    PostQuitMessage(0);
+}
+
+// A message box open stays: the handler that opened it waits for it.
+void hideAllWindows()
+{
+    for (HWND window : formWindows())
+        ShowWindow(window, SW_HIDE);
+}
+
+// The primary monitor's pixels, counted at its own DPI.
+int screenWidthPixels()
+{
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+
+int screenHeightPixels()
+{
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+} // namespace detail
 
 } // namespace toolkit
