@@ -5,6 +5,7 @@
 // each backend supplies to the code they have in common. Not part of what
 // the program uses.
 
+#include "toolkit/controls.h"
 #include "toolkit/design.h"
 #include "toolkit/testing.h"
 #include "toolkit/twips.h"
@@ -90,6 +91,22 @@ int recentredStart(const std::optional<Remembered> &edge, int start, int guessed
 // the window was placed at.
 PixelRect recentred(const Window &window, const PixelRect &guessed, int realWidth, int realHeight);
 
+// What every control and timer is above its backend: its name and handler.
+struct ControlCore {
+    std::u16string name;
+    std::function<void()> click;
+};
+
+struct TimerCore {
+    std::function<void()> tick;
+};
+
+// Reported by a backend when a user clicks a button, or a timer ticks: runs
+// the handler unless the program has ended. A handler may unload the
+// window; the backend touches nothing of it afterwards.
+void clicked(const Control &button);
+void ticked(const Timer &timer);
+
 // --- supplied by each backend ---------------------------------------------
 
 // What start() sets up before the first window and takes down after the
@@ -124,6 +141,20 @@ void hide(Window::Native &native);
 // focus goes to the first control that can take it.
 void applyTabOrder(Window::Native &native);
 void focusFirstTabStop(Window::Native &native);
+
+// Controls: each made by the backend for its design, told the control it
+// is the state of, and destroyed with it.
+void bindControl(Control::Native &native, Control &control);
+void destroyControl(Control::Native *native);
+bool controlShown(const Control::Native &native);
+void showControl(Control::Native &native, bool visible);
+bool controlEnabled(const Control::Native &native);
+void enableControl(Control::Native &native, bool enabled);
+std::u16string boxText(const Control::Native &native);
+void setBoxText(Control::Native &native, std::u16string_view text);
+// A timer that reports each tick through ticked(timer), from the start.
+Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view name, int intervalMs);
+void destroyTimer(Timer::Native *native);
 
 void showMessageBox(std::u16string_view title, std::u16string_view prompt);
 // The box of refuseToStart(), shown before anything else of the backend.

@@ -45,13 +45,12 @@ protected:
 };
 
 // Each control is made in its parent window and given its design there.
-template <class W>
-std::unique_ptr<Control::Native> made(Window &parent, const ControlDesign &design)
+template <class W> Control::Native *made(Window &parent, const ControlDesign &design)
 {
     auto native = std::make_unique<Control::Native>();
     native->widget = new W(detail::widgetOf(parent));
     detail::addControl(parent, native->widget, design);
-    return native;
+    return native.release();
 }
 
 QLineEdit *lineEdit(const Control::Native &native)
@@ -71,39 +70,51 @@ bool reachable(const QWidget *widget)
     return modal == nullptr || modal == widget->window();
 }
 
+void bindControl(Control::Native &native, Control &control)
+{
+    native.control = &control;
+}
+
+// The widget goes with its window.
+void destroyControl(Control::Native *native)
+{
+    delete native;
+}
+
+bool controlShown(const Control::Native &native)
+{
+    return !native.widget->isHidden();
+}
+
+void showControl(Control::Native &native, bool visible)
+{
+    native.widget->setVisible(visible);
+}
+
+bool controlEnabled(const Control::Native &native)
+{
+    return native.widget->isEnabled();
+}
+
+void enableControl(Control::Native &native, bool enabled)
+{
+    native.widget->setEnabled(enabled);
+}
+
+std::u16string boxText(const Control::Native &native)
+{
+    return toU16(lineEdit(native)->text());
+}
+
+void setBoxText(Control::Native &native, std::u16string_view text)
+{
+    lineEdit(native)->setText(toQString(text));
+}
+
 } // namespace detail
 
-Control::Control(std::unique_ptr<Native> native)
-    : m_native(std::move(native))
-{
-}
-
-Control::~Control() = default;
-
-bool Control::isVisible() const
-{
-    return !m_native->widget->isHidden();
-}
-
-void Control::setVisible(bool visible)
-{
-    m_native->widget->setVisible(visible);
-    detail::trace(m_native->widget, u"Visible", visible);
-}
-
-bool Control::isEnabled() const
-{
-    return m_native->widget->isEnabled();
-}
-
-void Control::setEnabled(bool enabled)
-{
-    m_native->widget->setEnabled(enabled);
-    detail::trace(m_native->widget, u"Enabled", enabled);
-}
-
 TextBox::TextBox(Window &parent, const ControlDesign &design)
-    : Control(made<detail::BoxWidget>(parent, design))
+    : Control(made<detail::BoxWidget>(parent, design), design)
 {
     QLineEdit *box = lineEdit(native());
     // QLineEdit cuts text at 32767 characters by default.
@@ -112,19 +123,8 @@ TextBox::TextBox(Window &parent, const ControlDesign &design)
     box->setText(detail::toQString(design.caption));
 }
 
-std::u16string TextBox::text() const
-{
-    return detail::toU16(lineEdit(native())->text());
-}
-
-void TextBox::setText(std::u16string_view text)
-{
-    lineEdit(native())->setText(detail::toQString(text));
-    detail::trace(native().widget, u"Text", text);
-}
-
 Label::Label(Window &parent, const ControlDesign &design)
-    : Control(made<QLabel>(parent, design))
+    : Control(made<QLabel>(parent, design), design)
 {
     auto *label = static_cast<QLabel *>(native().widget);
     label->setTextFormat(Qt::PlainText);
@@ -141,7 +141,7 @@ Label::Label(Window &parent, const ControlDesign &design)
 }
 
 Button::Button(Window &parent, const ControlDesign &design)
-    : Control(made<WrappingButton>(parent, design))
+    : Control(made<WrappingButton>(parent, design), design)
 {
     Native &n = native();
     auto *button = static_cast<QPushButton *>(n.widget);
@@ -152,43 +152,36 @@ Button::Button(Window &parent, const ControlDesign &design)
     // client's press action, or click() from anywhere.
     QObject::connect(button, &QPushButton::clicked, n.receiver.get(), [&n] {
         if (detail::reachable(n.widget))
-            detail::dispatch(n.click);
+            detail::clicked(*n.control);
     });
-}
-
-void Button::onClick(std::function<void()> handler)
-{
-    native().click = std::move(handler);
 }
 
 struct Timer::Native {
     QTimer *timer = nullptr; // owned by the window
-    std::function<void()> tick;
     std::unique_ptr<QObject> receiver;
 };
 
-Timer::Timer(Window &parent, std::u16string_view name, int intervalMs)
-    : m_native(std::make_unique<Native>())
+namespace detail {
+
+Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view name, int intervalMs)
 {
-    Native &n = *m_native;
-    n.timer = new QTimer(detail::widgetOf(parent));
-    n.timer->setObjectName(detail::toQString(name));
-    n.timer->setInterval(intervalMs);
-    n.receiver = std::make_unique<QObject>();
-    QObject::connect(n.timer, &QTimer::timeout, n.receiver.get(),
-                     [&n] { detail::dispatch(n.tick); });
-    n.timer->start();
+    auto n = std::make_unique<Timer::Native>();
+    n->timer = new QTimer(widgetOf(parent));
+    n->timer->setObjectName(toQString(name));
+    n->timer->setInterval(intervalMs);
+    n->receiver = std::make_unique<QObject>();
+    QObject::connect(n->timer, &QTimer::timeout, n->receiver.get(), [&timer] { ticked(timer); });
+    n->timer->start();
+    return n.release();
 }
 
-Timer::~Timer()
+void destroyTimer(Timer::Native *native)
 {
-    m_native->timer->stop();
+    native->timer->stop();
+    delete native;
 }
 
-void Timer::onTick(std::function<void()> handler)
-{
-    m_native->tick = std::move(handler);
-}
+} // namespace detail
 
 namespace testing {
 

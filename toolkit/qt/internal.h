@@ -98,8 +98,8 @@ void correctRecordedPlace(QWidget *window, const QPoint &real);
 namespace toolkit {
 
 struct Control::Native {
-    QWidget *widget = nullptr; // owned by the window
-    std::function<void()> click;
+    Control *control = nullptr;
+    QWidget *widget = nullptr;         // owned by the window
     std::unique_ptr<QObject> receiver; // its going cuts the connection
 };
 

@@ -12,19 +12,22 @@ namespace {
 
 using Kind = Control::Native::Kind;
 
-std::unique_ptr<Control::Native> made(Window &parent, const ControlDesign &design, Kind kind,
-                                      const wchar_t *windowClass, DWORD style, DWORD exStyle = 0)
+Control::Native *made(Window &parent, const ControlDesign &design, Kind kind,
+                      const wchar_t *windowClass, DWORD style, DWORD exStyle = 0)
 {
     auto native = std::make_unique<Control::Native>();
     native->kind = kind;
     detail::addControl(parent, *native, design, windowClass, style, exStyle);
-    return native;
+    return native.release();
 }
 
 DWORD styleOf(HWND hwnd)
 {
     return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
 }
+
+// The largest limit EM_SETLIMITTEXT takes.
+constexpr WPARAM kLongestText = 0x7FFFFFFE;
 
 WNDPROC g_buttonProc = nullptr;
 
@@ -48,75 +51,88 @@ void keepFromDefault(HWND button)
 
 } // namespace
 
-Control::Control(std::unique_ptr<Native> native)
-    : m_native(std::move(native))
+namespace detail {
+
+void bindControl(Control::Native &native, Control &control)
 {
+    native.control = &control;
 }
 
 // The native control goes with its window.
-Control::~Control()
+void destroyControl(Control::Native *native)
 {
-    detail::removeControl(*m_native);
+    removeControl(*native);
+    delete native;
 }
 
-bool Control::isVisible() const
+bool controlShown(const Control::Native &native)
 {
-    return (styleOf(m_native->hwnd) & WS_VISIBLE) != 0;
+    return (styleOf(native.hwnd) & WS_VISIBLE) != 0;
 }
 
-void Control::setVisible(bool visible)
+void showControl(Control::Native &native, bool visible)
 {
     if (!visible)
-        detail::passFocusOn(*m_native);
-    ShowWindow(m_native->hwnd, visible ? SW_SHOWNA : SW_HIDE);
-    detail::trace(m_native->name, u"Visible", visible);
+        passFocusOn(native);
+    ShowWindow(native.hwnd, visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool Control::isEnabled() const
+bool controlEnabled(const Control::Native &native)
 {
-    return IsWindowEnabled(m_native->hwnd) != FALSE;
+    return IsWindowEnabled(native.hwnd) != FALSE;
 }
 
-void Control::setEnabled(bool enabled)
+void enableControl(Control::Native &native, bool enabled)
 {
     if (!enabled)
-        detail::passFocusOn(*m_native);
-    EnableWindow(m_native->hwnd, enabled ? TRUE : FALSE);
-    detail::trace(m_native->name, u"Enabled", enabled);
+        passFocusOn(native);
+    EnableWindow(native.hwnd, enabled ? TRUE : FALSE);
 }
 
-// The largest limit EM_SETLIMITTEXT takes.
-constexpr WPARAM kLongestText = 0x7FFFFFFE;
+std::u16string boxText(const Control::Native &native)
+{
+    const int length = GetWindowTextLengthW(native.hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(native.hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return fromWide(text);
+}
+
+void setBoxText(Control::Native &native, std::u16string_view text)
+{
+    SetWindowTextW(native.hwnd, wide(text).c_str());
+}
+
+Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view, int intervalMs)
+{
+    auto native = std::make_unique<Timer::Native>();
+    native->timer = &timer;
+    addTimer(parent, *native, intervalMs);
+    return native.release();
+}
+
+void destroyTimer(Timer::Native *native)
+{
+    removeTimer(*native);
+    delete native;
+}
+
+} // namespace detail
 
 // Scrolls sideways rather than stopping at its width, and takes any length:
 // an edit control's own limit is 32,767 characters.
 TextBox::TextBox(Window &parent, const ControlDesign &design)
     : Control(made(parent, design, Kind::TextBox, L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-                   WS_EX_CLIENTEDGE))
+                   WS_EX_CLIENTEDGE),
+              design)
 {
     SendMessageW(native().hwnd, EM_SETLIMITTEXT, kLongestText, 0);
-}
-
-std::u16string TextBox::text() const
-{
-    HWND box = native().hwnd;
-    const int length = GetWindowTextLengthW(box);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(box, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return detail::fromWide(text);
-}
-
-void TextBox::setText(std::u16string_view text)
-{
-    SetWindowTextW(native().hwnd, detail::wide(text).c_str());
-    detail::trace(native().name, u"Text", text);
 }
 
 // SS_LEFT wraps at the label's width and cuts off what falls below it;
 // without SS_NOPREFIX an & would underline the next character.
 Label::Label(Window &parent, const ControlDesign &design)
-    : Control(made(parent, design, Kind::Label, L"STATIC", SS_LEFT | SS_NOPREFIX))
+    : Control(made(parent, design, Kind::Label, L"STATIC", SS_LEFT | SS_NOPREFIX), design)
 {
 }
 
@@ -125,30 +141,10 @@ Label::Label(Window &parent, const ControlDesign &design)
 // Chinese is, breaks between any two characters, down to one a line.
 Button::Button(Window &parent, const ControlDesign &design)
     : Control(
-          made(parent, design, Kind::Button, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE))
+          made(parent, design, Kind::Button, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE),
+          design)
 {
     keepFromDefault(native().hwnd);
-}
-
-void Button::onClick(std::function<void()> handler)
-{
-    native().click = std::move(handler);
-}
-
-Timer::Timer(Window &parent, std::u16string_view, int intervalMs)
-    : m_native(std::make_unique<Native>())
-{
-    detail::addTimer(parent, *m_native, intervalMs);
-}
-
-Timer::~Timer()
-{
-    detail::removeTimer(*m_native);
-}
-
-void Timer::onTick(std::function<void()> handler)
-{
-    m_native->tick = std::move(handler);
 }
 
 } // namespace toolkit

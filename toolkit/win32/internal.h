@@ -132,6 +132,7 @@ struct Control::Native {
     enum class Kind { TextBox, Label, Button };
 
     Kind kind = Kind::Label;
+    Control *control = nullptr;
     HWND hwnd = nullptr;              // destroyed with its window
     Window::Native *window = nullptr; // outlives the control
     std::u16string name;
@@ -139,13 +140,12 @@ struct Control::Native {
     detail::FontChoice font;
     std::optional<Colour> foreColour;
     int tabIndex = 0;
-    std::function<void()> click;
 };
 
 struct Timer::Native {
+    Timer *timer = nullptr;
     Window::Native *window = nullptr;
     UINT_PTR id = 0;
-    std::function<void()> tick;
 };
 
 namespace detail {

@@ -74,8 +74,7 @@ bool Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
             static_cast<int>(detail::lowWord(wParam)) !=
                 detail::kFirstControlId + control->tabIndex)
             return false;
-        const std::function<void()> click = control->click;
-        detail::dispatch(click);
+        detail::clicked(*control->control);
         result = 0;
         return true;
     }
@@ -99,12 +98,13 @@ bool Window::Native::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT 
             result = 0;
             return true;
         }
-        std::function<void()> tick;
+        const Timer *ticking = nullptr;
         for (const Timer::Native *timer : timers) {
             if (timer->id == wParam)
-                tick = timer->tick;
+                ticking = timer->timer;
         }
-        detail::dispatch(tick);
+        if (ticking)
+            detail::ticked(*ticking);
         result = 0;
         return true;
     }

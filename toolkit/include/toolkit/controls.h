@@ -17,7 +17,16 @@
 
 namespace toolkit {
 
+class Control;
+class Timer;
 class Window;
+
+namespace detail {
+struct ControlCore;
+struct TimerCore;
+ControlCore &coreOf(const Control &control);
+TimerCore &coreOf(const Timer &timer);
+} // namespace detail
 
 class Control {
 public:
@@ -36,11 +45,18 @@ public:
     Native &native() const { return *m_native; }
 
 protected:
-    explicit Control(std::unique_ptr<Native> native);
+    // Takes the backend's state, made for the design.
+    Control(Native *native, const ControlDesign &design);
     ~Control();
 
 private:
-    std::unique_ptr<Native> m_native;
+    friend detail::ControlCore &detail::coreOf(const Control &control);
+
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+    std::unique_ptr<detail::ControlCore> m_core;
+    std::unique_ptr<Native, NativeDeleter> m_native;
 };
 
 // A one-line box, left-aligned, with no length limit: whatever is typed or
@@ -83,7 +99,13 @@ public:
     Native &native() const { return *m_native; }
 
 private:
-    std::unique_ptr<Native> m_native;
+    friend detail::TimerCore &detail::coreOf(const Timer &timer);
+
+    struct NativeDeleter {
+        void operator()(Native *native) const;
+    };
+    std::unique_ptr<detail::TimerCore> m_core;
+    std::unique_ptr<Native, NativeDeleter> m_native;
 };
 
 class IndexOutOfRange : public std::out_of_range {
