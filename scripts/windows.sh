@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program on this Debian machine into build/windows:
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
-# installer. The list compiler is built for this machine first
+# installer, and the office kit (the program as a template, the office tool
+# 生成查询程序.exe that writes an office's list into it, and its notes). The list compiler is built for this machine first
 # (build/windows-tools), then the program is cross-built with mingw-w64.
 # Installs what it needs first.
 #
@@ -29,3 +30,6 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/windows -j "$jobs"
 ls -l build/windows/chengji-chaxun.exe build/windows/chengji-chaxun-*-windows.zip \
   build/windows/chengji-chaxun-*-setup.exe
+if [ -e build/windows/生成查询程序.exe ]; then
+  ls -l build/windows/生成查询程序.exe build/windows/chengji-chaxun-*-office-kit.zip
+fi
