@@ -300,6 +300,14 @@ LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         }
         break;
+    case WM_CTLCOLORSTATIC:
+        // The faults are read like a document, on the window colour of an
+        // editable box rather than greyed as read-only boxes are.
+        if (reinterpret_cast<HWND>(lParam) == item(Faults)) {
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -345,6 +353,14 @@ int runWindow()
                                   nullptr, cls.hInstance, nullptr);
     if (!window)
         return 1;
+    RECT work{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(window, SW_SHOWNORMAL);
     SetFocus(item(Choose));
 
