@@ -16,6 +16,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr wchar_t kClass[] = L"OfficeToolWindow";
 constexpr wchar_t kCaption[] = L"生成查询程序";
+constexpr std::size_t kShownFaults = 100;
 
 enum Control : int {
     ListLabel = 101,
@@ -133,8 +135,14 @@ void refresh()
         const auto n = state.list->faults.size();
         status =
             L"名单有 " + std::to_wstring(n) + L" 处错误，请在表格中改正、另存为 CSV 后重新选择：";
-        for (const auto &fault : state.list->faults)
-            faults += wide(fault.chinese) + L"\r\n";
+        // A sheet saved wrongly can have a fault on every row: the first
+        // ones show what to mend, and the box stays quick.
+        const std::size_t shown = std::min(n, kShownFaults);
+        for (std::size_t i = 0; i < shown; ++i)
+            faults += wide(state.list->faults[i].chinese) + L"\r\n";
+        if (shown < n)
+            faults += L"……只列出前 " + std::to_wstring(shown) + L" 处，共 " + std::to_wstring(n) +
+                      L" 处错误。\r\n";
     } else {
         status = L"名单无误，共 " + std::to_wstring(state.list->rows.size()) + L" 行。";
         clean = !telephoneFault;
