@@ -3,7 +3,7 @@
 
 #include "help_panel.h"
 
-#include "windows.h"
+#include "forms.h"
 
 namespace app {
 

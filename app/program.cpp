@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "windows.h"
+#include "forms.h"
 
 #include "toolkit/program.h"
 

@@ -2,7 +2,7 @@
 
 #include "query_window.h"
 
-#include "windows.h"
+#include "forms.h"
 
 #include "toolkit/program.h"
 

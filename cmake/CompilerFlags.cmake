@@ -7,6 +7,8 @@ target_compile_options(project_options INTERFACE
   # Designs are written with designated initialisers that leave the members
   # with defaults out, which is what the defaults are for.
   -Wno-missing-field-initializers)
+# Off by default, so that a user's newer compiler with a new warning still
+# builds the program; the test command turns it on.
 if(WARNINGS_AS_ERRORS)
   target_compile_options(project_options INTERFACE -Werror)
 endif()

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --preset bench
 cmake --build build/bench -j "$(nproc)"
 build/bench/bench/candidates_bench
 /usr/bin/python3 bench/idle_cpu.py build/bench/app/chengji-chaxun

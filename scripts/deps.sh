@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the desktop need;
 # `scripts/deps.sh windows` adds what the Windows build and its tests under
-# Wine need. Idempotent: packages already present are left alone, so a second
-# run is quick.
+# Wine need. Further arguments name more packages a script needs (after
+# `windows`, if given). Idempotent: packages already present are left alone,
+# so a second run is quick.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,8 @@ packages=(
   qt6-base-dev libcsv-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the format and lint checks of the test command
+  clang-format pyflakes3 shellcheck
   # a real X desktop for the GUI tests
   xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
   # the tests' own small window manager
@@ -29,19 +32,26 @@ windows_packages=(
   mingw-w64-x86-64-dev googletest
   # 64-bit Wine for the tests, NSIS for the installer
   wine wine64 nsis
-  # a Chinese locale for the program under Wine
-  locales
+  # Wine's own fonts (Marlett draws the title bar's buttons), and a Chinese
+  # locale for the program under Wine
+  fonts-wine locales
   # the desktop test pastes what xdotool cannot type into a Wine window
   xclip
 )
-if [ "${1:-}" = windows ]; then packages+=("${windows_packages[@]}"); fi
+windows=no
+if [ "${1:-}" = windows ]; then
+  windows=yes
+  packages+=("${windows_packages[@]}")
+  shift
+fi
+packages+=("$@")
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 
 # Wine takes its language from the locale, and only a generated one counts.
 zh_cn_locale() {
-  if [ "${1:-}" = windows ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  if [ "$windows" = yes ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
     "${sudo[@]}" localedef -i zh_CN -c -f UTF-8 -A /usr/share/locale/locale.alias zh_CN.UTF-8
   fi
 }
@@ -53,12 +63,31 @@ for p in "${packages[@]}"; do
   fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  zh_cn_locale "$@"
+  zh_cn_locale
   exit 0
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-zh_cn_locale "$@"
+# Another installation may hold a package lock (unattended upgrades, another
+# set-up): wait for it, up to ten minutes, rather than fail at once. apt-get
+# waits for the dpkg lock itself, but not for the package lists' or the
+# download cache's, so a command that found one of those taken is tried again.
+apt_get() {
+  local deadline=$((SECONDS + 600)) errors
+  errors=$(mktemp)
+  until "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$errors"; do
+    if ! grep -q 'Could not get lock' "$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    echo "Waiting for another package installation to finish..." >&2
+    sleep 5
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
+zh_cn_locale

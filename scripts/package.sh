@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DBUILD_BENCHMARKS=OFF
+cmake --preset package
 cmake --build build/package -j "$(nproc)"
 (cd build/package && cpack -G DEB)
 lintian --fail-on error build/package/*.deb

@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DBUILD_BENCHMARKS=OFF
+cmake --preset release
 cmake --build build/release -j "$(nproc)"
 program=build/release/app/chengji-chaxun
 if [ -x "$program" ]; then exec "$program"; fi

@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, the sanitizer build, a
-# bounded fuzz run and the Windows build under Wine. Installs what it needs
-# first.
+# Checks the format and lint, then builds and runs every test: the optimised
+# build, the sanitizer build, an office's build, a bounded fuzz run and the
+# Windows build under Wine. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
+# Warnings are errors here, though not in a user's build: a newer compiler's
+# new warning must not stop someone building the program.
 build_and_test() {
-  local dir=$1; shift
-  cmake -S . -B "build/$dir" -G Ninja "$@"
-  cmake --build "build/$dir" -j "$jobs"
-  ctest --test-dir "build/$dir" --output-on-failure -j "$jobs" --timeout 600
+  local preset=$1
+  cmake --preset "$preset" -DWARNINGS_AS_ERRORS=ON
+  cmake --build "build/$preset" -j "$jobs"
+  ctest --test-dir "build/$preset" --output-on-failure -j "$jobs" --timeout 600
 }
 
-build_and_test dev -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build_and_test asan -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DBUILD_BENCHMARKS=OFF
-build_and_test office -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=OFF -DCANDIDATE_LIST="$PWD/tests/data/office-list.csv" -DCONTACT_TELEPHONE=0743-7654321
-build_and_test fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DENABLE_FUZZING=ON
+# The format and lint checks first: quick, and a fault there is reported
+# on its own rather than after every build.
+cmake --preset dev -DWARNINGS_AS_ERRORS=ON
+cmake --build build/dev --target lint -- -k 0
+
+build_and_test dev
+build_and_test asan
+build_and_test office
+build_and_test fuzz
 
 # The Windows program, cross-built, and its tests under Wine.
-scripts/windows.sh
+JOBS=$jobs scripts/windows.sh -DWARNINGS_AS_ERRORS=ON
 ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 600

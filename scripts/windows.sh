@@ -19,14 +19,10 @@ settings=()
 if [ -n "${CANDIDATE_LIST:-}" ]; then settings+=("-DCANDIDATE_LIST=$(realpath "$CANDIDATE_LIST")"); fi
 if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTACT_TELEPHONE"); fi
 
-cmake -S . -B build/windows-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DBUILD_BENCHMARKS=OFF
+cmake --preset windows-tools
 cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCANDIDATE_LIST_COMPILER="$PWD/build/windows-tools/tools/compile-candidate-list" \
-  "${settings[@]}" "$@"
+cmake --preset windows "${settings[@]}" "$@"
 cmake --build build/windows -j "$jobs"
 ls -l build/windows/chengji-chaxun.exe build/windows/chengji-chaxun-*-windows.zip \
   build/windows/chengji-chaxun-*-setup.exe

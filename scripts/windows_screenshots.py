@@ -22,15 +22,7 @@ from wine import WineSession  # noqa: E402
 
 def set_up():
     scripts = os.path.dirname(os.path.abspath(__file__))
-    subprocess.run([os.path.join(scripts, "deps.sh"), "windows"], check=True)
-    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "imagemagick"],
-                            capture_output=True, text=True).stdout
-    if "install ok installed" not in status:
-        sudo = [] if os.geteuid() == 0 else ["sudo"]
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        subprocess.run(sudo + ["apt-get", "update", "-qq"], env=env, check=True)
-        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "--no-install-recommends",
-                               "imagemagick"], env=env, check=True)
+    subprocess.run([os.path.join(scripts, "deps.sh"), "windows", "imagemagick"], check=True)
 
 
 def main():

@@ -4,9 +4,11 @@ locale and DPI.
 
 A prefix takes some five seconds to make, so a test run makes one
 (`wine.py prepare DIR`) and each session copies it. In the prefix 宋体 and
-黑体 (and SimSun, SimHei) are Debian's Ming and Hei fonts, Wine draws its own
-window frames, so that the outer rectangle a program reports is the one on
-the screen, and no Mono or Gecko installer is offered.
+黑体 (and SimSun, SimHei) are Debian's Ming and Hei fonts, Wine's own fonts
+(Marlett, which draws the title bar's buttons, Tahoma and the rest) are in its
+Fonts folder, Wine draws its own window frames, so that the outer rectangle a
+program reports is the one on the screen, and no Mono or Gecko installer is
+offered.
 
 Wine leaves its server and background services running after a program, and
 they hold on to whatever output they inherited: a session starts them itself
@@ -15,7 +17,7 @@ with no output, hands programs files rather than pipes, and ends them all
 prefixes under DIR and removes them, for a test run's last step.
 `wine.py measure` prints what the set-up costs.
 
-Needs Debian's wine and wine64, and for a display xvfb and openbox; the
+Needs Debian's wine, wine64 and fonts-wine, and for a display xvfb and openbox; the
 locales given must be generated.
 """
 
@@ -40,6 +42,11 @@ FONT_REPLACEMENTS = {"宋体": UMING, "SimSun": UMING, "新宋体": UMING, "NSim
 # Characters a face lacks are drawn from these, in order, as on Linux.
 FONT_LINKS = {UMING: [("wqy-zenhei.ttc", ZENHEI), DROID],
               ZENHEI: [("uming.ttc", UMING), DROID]}
+
+# Debian's fonts-wine. Debian's Wine looks for its fonts beside its data
+# folder, where there are none, so a prefix links them into its Fonts folder,
+# which Wine reads at every start.
+WINE_FONTS = "/usr/share/wine/fonts"
 
 STARTUP_TIMEOUT = 60
 
@@ -127,6 +134,14 @@ def copy_prefix(source, destination):
                 os.symlink(target, link)
 
 
+def link_wine_fonts(prefix):
+    fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+    os.makedirs(fonts, exist_ok=True)
+    for name in sorted(os.listdir(WINE_FONTS)):
+        if name.lower().endswith(".ttf"):
+            os.symlink(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
+
+
 def make_prefix(path):
     """Makes a prefix for tests at path (which must not exist); returns the
     seconds it took."""
@@ -137,6 +152,7 @@ def make_prefix(path):
     env["HOME"] = home
     try:
         _run([WINE, "wineboot", "--init"], env, STARTUP_TIMEOUT * 3)
+        link_wine_fonts(path)
         links = ("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion"
                  "\\FontLink\\SystemLink")
         import_registry(env, {

@@ -112,34 +112,4 @@ bool hasEnded()
     return detail::programState().ended;
 }
 
-std::u16string applicationTitle()
-{
-    return detail::programState().title;
-}
-
-namespace testing {
-
-void setMessageBoxHook(MessageBoxHook hook)
-{
-    detail::programState().messageBoxHook = std::move(hook);
-}
-
-void setTraceSink(TraceSink sink)
-{
-    detail::programState().traceSink = std::move(sink);
-}
-
-void setApplicationTitle(std::u16string_view title)
-{
-    detail::programState().title = title;
-}
-
-void restart()
-{
-    detail::unloadAllWindows();
-    detail::programState().ended = false;
-}
-
-} // namespace testing
-
 } // namespace toolkit

@@ -18,7 +18,6 @@ the program (an earlier one, say) in the same runs, interleaved with it.
 
 import json
 import os
-import subprocess
 import sys
 import time
 

@@ -4,7 +4,7 @@
 // with its timer stopped (ticks are fired by hand), message boxes answered
 // by a hook that records them, and a check that no window outlives a test.
 
-#include "windows.h"
+#include "forms.h"
 
 #include "toolkit/program.h"
 #include "toolkit/qt/testing.h"

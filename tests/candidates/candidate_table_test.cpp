@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, ChaxunCase, testing::Values(
     Lookup{"numbers_swapped", ticketOf(1), idOf(1), kMiss},
     Lookup{"lower_case_x", edited(idOf(rowWithX()), [](auto &s) { if (!s.empty()) s.back() = u'x'; }),
            ticketOf(rowWithX()), kMiss},
-    Lookup{"leading_space", edited(idOf(1), [](auto &s) { s.insert(0, u" "); }), ticketOf(1), kMiss},
+    // Prepended, not inserted: GCC 12 at -O3 takes insert(0, ...) for an
+    // overlapping copy and warns falsely (-Wrestrict).
+    Lookup{"leading_space", edited(idOf(1), [](auto &s) { s = u' ' + s; }), ticketOf(1), kMiss},
     Lookup{"trailing_space", idOf(1), edited(ticketOf(1), [](auto &s) { s += u' '; }), kMiss},
     Lookup{"full_width_digit", idOf(1),
            edited(ticketOf(1), [](auto &s) { s[0] = static_cast<char16_t>(s[0] - u'0' + u'０'); }), kMiss},

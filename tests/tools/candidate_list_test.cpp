@@ -159,9 +159,15 @@ TEST(AcceptedList, Gb18030AsAChineseDesktopSavesIt)
 
 TEST(AcceptedList, ByteOrderMarkAndCrlf)
 {
-    std::string bytes = "\xEF\xBB\xBF" + kHeader + kRowA + kRowB + kRowC + kRowD;
-    for (std::size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2)
-        bytes.insert(at, "\r");
+    const std::string lines = "\xEF\xBB\xBF" + kHeader + kRowA + kRowB + kRowC + kRowD;
+    // Copied rather than inserted into: GCC 12 at -O3 takes insert() for an
+    // overlapping copy and warns falsely (-Wrestrict).
+    std::string bytes;
+    for (const char c : lines) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
     expectFourRows(read(bytes));
 }
 

@@ -85,13 +85,16 @@ void Control::setEnabled(bool enabled)
     detail::trace(m_native->name, u"Enabled", enabled);
 }
 
+// The largest limit EM_SETLIMITTEXT takes.
+constexpr WPARAM kLongestText = 0x7FFFFFFE;
+
 // Scrolls sideways rather than stopping at its width, and takes any length:
 // an edit control's own limit is 32,767 characters.
 TextBox::TextBox(Window &parent, const ControlDesign &design)
     : Control(made(parent, design, Kind::TextBox, L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                    WS_EX_CLIENTEDGE))
 {
-    SendMessageW(native().hwnd, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    SendMessageW(native().hwnd, EM_SETLIMITTEXT, kLongestText, 0);
 }
 
 std::u16string TextBox::text() const

@@ -30,16 +30,23 @@ HMODULE systemLibrary(const wchar_t *file)
 
 namespace {
 
+// The DPI at which a pixel is 15 twips, the one the toolkit's own
+// conversion is written for.
+constexpr UINT kStandardDpi = 96;
+
 HMODULE user32()
 {
     static const HMODULE module = GetModuleHandleW(L"user32.dll");
     return module;
 }
 
-// DPI_AWARENESS_CONTEXT values, written out: the header's macros cast in C style.
-DPI_AWARENESS_CONTEXT awarenessContext(std::intptr_t value)
+// The DPI_AWARENESS_CONTEXT values, written out: the header's macros cast in
+// C style, and name them only for builds that need Windows 10.
+enum class Awareness : std::intptr_t { PerMonitor = -3, PerMonitorV2 = -4 };
+
+DPI_AWARENESS_CONTEXT awarenessContext(Awareness awareness)
 {
-    return reinterpret_cast<DPI_AWARENESS_CONTEXT>(value);
+    return reinterpret_cast<DPI_AWARENESS_CONTEXT>(static_cast<std::intptr_t>(awareness));
 }
 
 UINT systemDpi()
@@ -51,7 +58,7 @@ UINT systemDpi()
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : 96u;
+    return dpi > 0 ? static_cast<UINT>(dpi) : kStandardDpi;
 }
 
 } // namespace
@@ -63,9 +70,9 @@ void becomeDpiAware()
 {
     using SetContext = BOOL(WINAPI *)(DPI_AWARENESS_CONTEXT);
     if (const auto set = lookUp<SetContext>(user32(), "SetProcessDpiAwarenessContext")) {
-        if (set(awarenessContext(-4)) || GetLastError() == ERROR_ACCESS_DENIED)
+        if (set(awarenessContext(Awareness::PerMonitorV2)) || GetLastError() == ERROR_ACCESS_DENIED)
             return;
-        if (set(awarenessContext(-3)) || GetLastError() == ERROR_ACCESS_DENIED)
+        if (set(awarenessContext(Awareness::PerMonitor)) || GetLastError() == ERROR_ACCESS_DENIED)
             return;
     }
     using SetAware = BOOL(WINAPI *)();
@@ -106,12 +113,12 @@ UINT primaryScreenDpi()
 // rule for every backend.
 int devicePixels(Twips twips, UINT dpi)
 {
-    return pixelsFromTwips(twips * static_cast<Twips>(dpi) / 96.0f);
+    return pixelsFromTwips(twips * static_cast<Twips>(dpi) / static_cast<Twips>(kStandardDpi));
 }
 
 Twips twipsFromDevice(int pixels, UINT dpi)
 {
-    return twipsFromPixels(pixels) * 96.0f / static_cast<Twips>(dpi);
+    return twipsFromPixels(pixels) * static_cast<Twips>(kStandardDpi) / static_cast<Twips>(dpi);
 }
 
 RECT frameFor(DWORD style, DWORD exStyle, UINT dpi)

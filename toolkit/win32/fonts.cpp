@@ -26,6 +26,8 @@ std::vector<CachedFont> &cache()
     return fonts;
 }
 
+constexpr double kPointsPerInch = 72.0;
+
 HFONT created(const FontChoice &choice, UINT dpi)
 {
     LOGFONTW logical{};
@@ -33,7 +35,7 @@ HFONT created(const FontChoice &choice, UINT dpi)
     // meant. 14.25 points at 96 dpi are 19 pixels: the fraction is kept
     // until the one rounding.
     logical.lfHeight =
-        -static_cast<LONG>(std::lround(static_cast<double>(choice.points) * dpi / 72.0));
+        -static_cast<LONG>(std::lround(static_cast<double>(choice.points) * dpi / kPointsPerInch));
     logical.lfWeight = choice.bold ? FW_BOLD : FW_NORMAL;
     logical.lfCharSet = GB2312_CHARSET;
     logical.lfOutPrecision = OUT_DEFAULT_PRECIS;

@@ -15,6 +15,9 @@ namespace {
 // need Windows 10, and this one runs on Windows 7.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 
+// IDC_ARROW, the system's arrow cursor, without the C-style cast of its macro.
+const wchar_t *const kArrowCursor = reinterpret_cast<const wchar_t *>(std::uintptr_t{32512});
+
 // The screen readers' names are set after the first paint
 // (accessibility.cpp), on a one-off timer: its message comes only when no
 // other message and no paint waits, so the controls have painted too. Its
@@ -47,9 +50,7 @@ void registerFormClass()
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = formProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        // IDC_ARROW, without the C-style cast of its macro.
-        windowClass.hCursor =
-            LoadCursorW(nullptr, reinterpret_cast<const wchar_t *>(std::uintptr_t{32512}));
+        windowClass.hCursor = LoadCursorW(nullptr, kArrowCursor);
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = kFormClass;
         return RegisterClassExW(&windowClass);

@@ -23,9 +23,11 @@ LRESULT CALLBACK okTextHook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
+        // The class of the system's dialog boxes, the message box among them.
+        constexpr std::wstring_view kDialogClass = L"#32770";
         wchar_t className[16] = {};
-        GetClassNameW(box, className, 16);
-        if (std::wstring_view(className) == L"#32770") {
+        GetClassNameW(box, className, static_cast<int>(std::size(className)));
+        if (std::wstring_view(className) == kDialogClass) {
             SetDlgItemTextW(box, IDOK, L"确定");
             UnhookWindowsHookEx(g_okTextHook);
             g_okTextHook = nullptr;

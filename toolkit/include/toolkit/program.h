@@ -26,9 +26,6 @@ Twips screenHeight();
 void end();
 bool hasEnded();
 
-// The application title shown by the message box.
-std::u16string applicationTitle();
-
 // Creates the start-up window, runs its load handler, shows it and delivers
 // events until end() is called. Returns the exit status.
 int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow);

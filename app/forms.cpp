@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "forms.h"
 
 namespace app {
 
