@@ -133,16 +133,18 @@ class OfficeCommandTest(unittest.TestCase):
             self.assertEqual(f.read(), b"an older program")
         self.assertEqual(os.listdir(self.out), ["new.exe"])
 
-    def test_refuses_to_write_over_the_template_or_itself(self):
+    def test_refuses_to_write_over_the_template_the_tool_or_the_list(self):
         windows_path = self.place(GOOD[0])
         before = sorted(os.listdir(self.kit))
+        list_digest = digest(session.unix_path(windows_path))
         for target in ("C:\\kit\\" + TEMPLATE, "C:\\KIT\\.\\" + TEMPLATE.upper(),
-                       "C:\\kit\\tool.exe"):
+                       "C:\\kit\\tool.exe", windows_path):
             with self.subTest(target=target):
                 status, _, err = self.tool(windows_path, TELEPHONE, target)
                 self.assertEqual(status, 1, err)
                 self.assertIn("template", err)
         self.assertEqual(sorted(os.listdir(self.kit)), before)
+        self.assertEqual(digest(session.unix_path(windows_path)), list_digest)
 
     def test_a_missing_template_or_list_is_a_fault(self):
         status, _, err = self.tool(self.place(GOOD[0]), TELEPHONE, "C:\\out\\new.exe",

@@ -98,9 +98,11 @@ int runCommand(int argc, wchar_t **argv)
         err.write(utf8(templatePath) + ": the template program cannot be read\n");
         return 1;
     }
-    if (sameFile(outPath, templatePath) || sameFile(outPath, toolPath())) {
-        err.write(output +
-                  ": is the template or the tool itself; write the new program elsewhere\n");
+    if (sameFile(outPath, templatePath) || sameFile(outPath, toolPath()) ||
+        sameFile(outPath, listPath)) {
+        err.write(
+            output +
+            ": is the template, the tool or the list itself; write the new program elsewhere\n");
         return 1;
     }
     const auto made = makeProgram(checked, telephone, *program);

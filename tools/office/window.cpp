@@ -238,8 +238,9 @@ void saveProgram()
     if (!GetSaveFileNameW(&dialog))
         return;
     const std::wstring out = path;
-    if (sameFile(out, templatePath) || sameFile(out, toolPath())) {
-        message(L"不能覆盖模板程序或本工具，请换一个文件名或文件夹。", MB_OK | MB_ICONWARNING);
+    if (sameFile(out, templatePath) || sameFile(out, toolPath()) || sameFile(out, state.listPath)) {
+        message(L"不能覆盖模板程序、本工具或成绩表，请换一个文件名或文件夹。",
+                MB_OK | MB_ICONWARNING);
         return;
     }
 
