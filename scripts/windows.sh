@@ -2,8 +2,9 @@
 # Builds the Windows program on this Debian machine into build/windows:
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
 # installer, and the office kit (the program as a template, the office tool
-# 生成查询程序.exe that writes an office's list into it, and its notes). The list compiler is built for this machine first
-# (build/windows-tools), then the program is cross-built with mingw-w64.
+# 生成查询程序.exe that writes an office's list into it, and its notes). The
+# list compiler is built for this machine first (build/windows-tools), then
+# the program is cross-built with mingw-w64.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
