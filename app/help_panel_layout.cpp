@@ -3,7 +3,7 @@
 
 #include "help_panel.h"
 
-#include "contact.h"
+#include "candidate_table.h"
 
 namespace app {
 
@@ -30,7 +30,7 @@ std::u16string helpText()
                           u"2、查询时，必须输入准考证号和身份证号，二者缺一不可。\r\n"
                           u"3、身份证号如有字母，请输入大写字母。\r\n"
                           u"在查询过程中，如有疑问请致电";
-    text += ContactTelephone;
+    text += candidates::installedList().telephone();
     text += u"。";
     return text;
 }

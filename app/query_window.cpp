@@ -45,7 +45,7 @@ void QueryWindow::Form_Unload(std::int16_t & /*cancel*/)
 void QueryWindow::Command3_Click()
 {
     const candidates::RowPosition row = candidates::chaxun(table, Text1(0).text(), Text1(1).text());
-    if (row > candidates::RecordCount) {
+    if (row > candidates::RecordCount()) {
         toolkit::messageBox(kMissMessage);
         Text1(0).setText(u"");
         Text1(1).setText(u"");

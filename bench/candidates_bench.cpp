@@ -6,11 +6,24 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
 using candidates::CandidateTable;
 using candidates::RecordCount;
+
+// The list this build compiled, as the program file carries it.
+const std::vector<std::uint8_t> &blob()
+{
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::ifstream in(BUILT_IN_BLOB, std::ios::binary);
+        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    }();
+    return bytes;
+}
 
 const CandidateTable &filled()
 {
@@ -42,16 +55,26 @@ void Fill(benchmark::State &state)
 }
 BENCHMARK(Fill)->Unit(benchmark::kMicrosecond);
 
-void ChaxunRow(benchmark::State &state, candidates::RowPosition row)
+// What start-up adds before the fill: the whole list checked and indexed.
+void Decode(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(candidates::decodeList(blob()));
+}
+BENCHMARK(Decode)->Unit(benchmark::kMicrosecond);
+
+// Row 0 stands for the last row, which is known only once the list is read.
+void ChaxunRow(benchmark::State &state, candidates::RowPosition wanted)
 {
     const auto &table = filled();
+    const candidates::RowPosition row = wanted == 0 ? RecordCount() : wanted;
     const std::u16string id = table.shenfenzheng[row];
     const std::u16string ticket = table.zhunkaozheng[row];
     for (auto _ : state)
         benchmark::DoNotOptimize(candidates::chaxun(table, id, ticket));
 }
 BENCHMARK_CAPTURE(ChaxunRow, first_row, candidates::RowPosition{1});
-BENCHMARK_CAPTURE(ChaxunRow, last_row, RecordCount);
+BENCHMARK_CAPTURE(ChaxunRow, last_row, candidates::RowPosition{0});
 
 void ChaxunMiss(benchmark::State &state)
 {
@@ -78,13 +101,14 @@ void FloorScanMiss(benchmark::State &state)
     constexpr std::size_t kTicket = 11, kId = 18;
     const auto &table = filled();
     std::u16string tickets, ids;
-    for (candidates::RowPosition r = 1; r <= RecordCount; ++r) {
+    for (candidates::RowPosition r = 1; r <= RecordCount(); ++r) {
         tickets += table.zhunkaozheng[r];
         ids += table.shenfenzheng[r];
     }
     for (auto _ : state) {
-        std::size_t found = RecordCount;
-        for (std::size_t i = 0; i < RecordCount; ++i) {
+        const auto count = static_cast<std::size_t>(RecordCount());
+        std::size_t found = count;
+        for (std::size_t i = 0; i < count; ++i) {
             if (std::equal(kMissTicket.begin(), kMissTicket.end(),
                            tickets.begin() + static_cast<std::ptrdiff_t>(i * kTicket)) &&
                 std::equal(kMissId.begin(), kMissId.end(),
@@ -100,4 +124,14 @@ BENCHMARK(FloorScanMiss);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const auto decoded = candidates::decodeList(blob());
+    if (decoded.fault != candidates::ListFault::None)
+        return 1;
+    candidates::installList(decoded.list);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,16 +1,22 @@
 #include "candidate_table.h"
 
-#include "builtin_rows.h"
-
 #include <limits>
 
 namespace candidates {
 namespace {
 
-void fill(Column &column, const builtin::Texts &texts)
+CandidateList &listStore()
 {
-    for (RowPosition row = 1; row <= RecordCount; ++row)
-        column[row] = texts[static_cast<std::size_t>(row - 1)];
+    static CandidateList list;
+    return list;
+}
+
+void fill(Column &column, ListColumn from)
+{
+    const CandidateList &list = installedList();
+    const RowPosition count = RecordCount();
+    for (RowPosition row = 1; row <= count; ++row)
+        column[row] = list.text(from, static_cast<std::size_t>(row - 1));
 }
 
 RowPosition next(RowPosition position)
@@ -22,27 +28,43 @@ RowPosition next(RowPosition position)
 
 } // namespace
 
+void installList(const CandidateList &list)
+{
+    listStore() = list;
+}
+
+const CandidateList &installedList()
+{
+    return listStore();
+}
+
+RowPosition RecordCount()
+{
+    return static_cast<RowPosition>(listStore().rowCount());
+}
+
 void chushi(CandidateTable &table)
 {
-    fill(table.zhunkaozheng, builtin::tickets);
+    fill(table.zhunkaozheng, ListColumn::Tickets);
 }
 void chushi1(CandidateTable &table)
 {
-    fill(table.shenfenzheng, builtin::ids);
+    fill(table.shenfenzheng, ListColumn::Ids);
 }
 void chushi2(CandidateTable &table)
 {
-    fill(table.xingming, builtin::names);
+    fill(table.xingming, ListColumn::Names);
 }
 void assignScores(CandidateTable &table)
 {
-    fill(table.chengji, builtin::scores);
+    fill(table.chengji, ListColumn::Scores);
 }
 
 RowPosition chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket)
 {
+    const RowPosition count = RecordCount();
     RowPosition position = 1;
-    while (position <= RecordCount) {
+    while (position <= count) {
         if (table.zhunkaozheng[position] == ticket && table.shenfenzheng[position] == id)
             return position;
         position = next(position);

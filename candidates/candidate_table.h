@@ -6,8 +6,12 @@
 //
 // Texts are UTF-16, as the window toolkit holds them, so a key typed into a
 // box reaches the comparison unchanged.
+//
+// The rows come from the list the program file carries: it is decoded and
+// installed once at start, before any table exists, and RecordCount is its
+// row count from then on.
 
-#include "record_count.h"
+#include "list_format.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -19,6 +23,14 @@ namespace candidates {
 
 using RowPosition = std::int16_t;
 
+// Installs the decoded list for the rest of the run; its bytes must live as
+// long. A table made before this has no rows.
+void installList(const CandidateList &list);
+const CandidateList &installedList();
+
+// The installed list's row count, at most kMaxRows.
+RowPosition RecordCount();
+
 class SubscriptOutOfRange : public std::out_of_range {
 public:
     using std::out_of_range::out_of_range;
@@ -27,12 +39,12 @@ public:
 // Slots 0 to RecordCount + 1; the two end slots stay empty.
 class Column {
 public:
-    static constexpr int kSlots = RecordCount + 2;
-
     Column()
-        : m_slots(kSlots)
+        : m_slots(static_cast<std::size_t>(RecordCount()) + 2)
     {
     }
+
+    int slots() const { return static_cast<int>(m_slots.size()); }
 
     const std::u16string &operator[](RowPosition position) const
     {
@@ -41,11 +53,11 @@ public:
     std::u16string &operator[](RowPosition position) { return m_slots[checked(position)]; }
 
 private:
-    static std::size_t checked(RowPosition position)
+    std::size_t checked(RowPosition position) const
     {
-        if (position < 0 || position >= kSlots)
+        if (position < 0 || position >= slots())
             throw SubscriptOutOfRange("row position " + std::to_string(position) +
-                                      " lies outside slots 0 to " + std::to_string(kSlots - 1));
+                                      " lies outside slots 0 to " + std::to_string(slots() - 1));
         return static_cast<std::size_t>(position);
     }
 

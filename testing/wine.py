@@ -251,15 +251,16 @@ class WineSession:
 
     # --- programs ----------------------------------------------------------
 
-    def launch(self, program, *args):
-        """Starts a Windows program (a Linux path or a Windows one); its
-        output goes to files of its own, so that programs running at once in
-        the session keep theirs apart, read (and removed) with output()."""
+    def launch(self, program, *args, environment=None):
+        """Starts a Windows program (a Linux path or a Windows one), with
+        the session's environment and the given variables; its output goes
+        to files of its own, so that programs running at once in the session
+        keep theirs apart, read (and removed) with output()."""
         self.launches += 1
         out, err = (open(os.path.join(self.tmp.name, f"launch-{self.launches}.{name}"), "w+b")
                     for name in ("stdout", "stderr"))
-        process = subprocess.Popen([WINE, program, *args], env=self.env, stdin=subprocess.DEVNULL,
-                                   stdout=out, stderr=err)
+        process = subprocess.Popen([WINE, program, *args], env=dict(self.env, **(environment or {})),
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         process.output_files = (out, err)
         return process
 

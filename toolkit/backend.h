@@ -43,6 +43,8 @@ void unloadAllWindows();
 
 // Supplied by each backend.
 void showMessageBox(std::u16string_view title, std::u16string_view prompt);
+// The box of refuseToStart(), shown before anything else of the backend.
+void showStartFault(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt);
 // Finishes the deletion of unloaded windows that the backend had deferred.
 void destroyUnloadedWindows();
 

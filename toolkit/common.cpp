@@ -107,6 +107,17 @@ void messageBox(std::u16string_view prompt)
     detail::showMessageBox(state.title, prompt);
 }
 
+int refuseToStart(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt)
+{
+    detail::ProgramState &state = detail::programState();
+    state.title = title;
+    if (state.messageBoxHook)
+        state.messageBoxHook(title, prompt);
+    else
+        detail::showStartFault(argc, argv, title, prompt);
+    return kRefusedToStart;
+}
+
 bool hasEnded()
 {
     return detail::programState().ended;

@@ -5,7 +5,10 @@
 // by a hook that records them, and a check that no window outlives a test.
 
 #include "forms.h"
+#include "program.h"
 
+#include "candidate_table.h"
+#include "toolkit/built_in_data.h"
 #include "toolkit/program.h"
 #include "toolkit/qt/testing.h"
 #include "toolkit/testing.h"
@@ -25,6 +28,23 @@ inline QString q(std::u16string_view s)
     return QString(reinterpret_cast<const QChar *>(s.data()), static_cast<qsizetype>(s.size()));
 }
 
+// The list this build compiled, built into the test as into the program and
+// installed as the program's start does; the tests take every row and the
+// telephone number from it.
+inline const candidates::CandidateList &builtInList()
+{
+    static const bool installed = [] {
+        const auto decoded = candidates::decodeList(toolkit::builtInData(app::kCandidateListName));
+        if (decoded.fault != candidates::ListFault::None)
+            qFatal("the built-in candidate list does not read back: %s",
+                   candidates::faultName(decoded.fault).data());
+        candidates::installList(decoded.list);
+        return true;
+    }();
+    (void)installed;
+    return candidates::installedList();
+}
+
 struct Message {
     QString title;
     QString prompt;
@@ -34,6 +54,8 @@ struct Message {
 
 class AppFixture {
 public:
+    AppFixture() { builtInList(); }
+
     std::vector<Message> messages;
     QStringList changes; // the trace, with "message" where a box opened
 

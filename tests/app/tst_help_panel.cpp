@@ -67,7 +67,8 @@ private slots:
                            "1、本软件只能查询2020年禾县公开招聘中小学幼儿园教师笔试成绩。\r\n"
                            "2、查询时，必须输入准考证号和身份证号，二者缺一不可。\r\n"
                            "3、身份证号如有字母，请输入大写字母。\r\n"
-                           "在查询过程中，如有疑问请致电" CONTACT_TELEPHONE "。");
+                           "在查询过程中，如有疑问请致电") +
+            q(builtInList().telephone()) + QStringLiteral("。");
         QCOMPARE(label->text(), text);
         QVERIFY(label->wordWrap());
         QVERIFY(label->autoFillBackground());

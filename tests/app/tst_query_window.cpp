@@ -4,8 +4,6 @@
 
 #include "app_fixture.h"
 
-#include "builtin_rows.h"
-
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontInfo>
@@ -20,7 +18,7 @@
 
 using namespace app;
 using namespace app_test;
-namespace builtin = candidates::builtin;
+using candidates::ListColumn;
 
 namespace {
 
@@ -38,14 +36,14 @@ const QStringList kResultOnly = {QStringLiteral("Text1(2)"), QStringLiteral("Tex
 // row past its end stands for its last row.
 struct Candidate {
     explicit Candidate(int wanted)
-        : row(std::min(wanted, int{candidates::RecordCount}))
+        : row(std::min(wanted, int{candidates::RecordCount()}))
     {
     }
     int row;
-    QString id() const { return q(builtin::ids.at(index())); }
-    QString ticket() const { return q(builtin::tickets.at(index())); }
-    QString name() const { return q(builtin::names.at(index())); }
-    QString score() const { return q(builtin::scores.at(index())); }
+    QString id() const { return q(builtInList().text(ListColumn::Ids, index())); }
+    QString ticket() const { return q(builtInList().text(ListColumn::Tickets, index())); }
+    QString name() const { return q(builtInList().text(ListColumn::Names, index())); }
+    QString score() const { return q(builtInList().text(ListColumn::Scores, index())); }
 
 private:
     std::size_t index() const { return static_cast<std::size_t>(row - 1); }
@@ -53,10 +51,10 @@ private:
 
 // The first row whose column text satisfies the test, or 0 when the list has
 // none.
-template <class Pred> int firstRow(const builtin::Texts &column, Pred pred)
+template <class Pred> int firstRow(ListColumn column, Pred pred)
 {
-    for (std::size_t i = 0; i < column.size(); ++i)
-        if (pred(q(column[i])))
+    for (std::size_t i = 0; i < builtInList().rowCount(); ++i)
+        if (pred(q(builtInList().text(column, i))))
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -259,8 +257,9 @@ private slots:
             QStringLiteral("Form1.Visible=true")};
         QCOMPARE(changes, loadSteps);
         const candidates::CandidateTable &table = Form1->table;
-        QCOMPARE(q(table.zhunkaozheng[1]), q(builtin::tickets.front()));
-        QCOMPARE(q(table.chengji[candidates::RecordCount]), q(builtin::scores.back()));
+        QCOMPARE(q(table.zhunkaozheng[1]), q(builtInList().text(ListColumn::Tickets, 0)));
+        QCOMPARE(q(table.chengji[candidates::RecordCount()]),
+                 q(builtInList().text(ListColumn::Scores, builtInList().rowCount() - 1)));
     }
 
     void tabVisitsTheShownControlsInTabOrder_data()
@@ -300,14 +299,14 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::newRow("first row") << 1;
-        QTest::newRow("last row") << int{candidates::RecordCount};
+        QTest::newRow("last row") << int{candidates::RecordCount()};
         QTest::newRow("ID ending in X")
-            << firstRow(builtin::ids, [](const QString &t) { return t.endsWith(u'X'); });
+            << firstRow(ListColumn::Ids, [](const QString &t) { return t.endsWith(u'X'); });
         QTest::newRow("GBK-only name")
-            << firstRow(builtin::names, [](const QString &t) { return !inGb2312(t); });
+            << firstRow(ListColumn::Names, [](const QString &t) { return !inGb2312(t); });
         QTest::newRow("absent") << firstRow(
-            builtin::scores, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
-        QTest::newRow("former soldier") << firstRow(builtin::scores, [](const QString &t) {
+            ListColumn::Scores, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
+        QTest::newRow("former soldier") << firstRow(ListColumn::Scores, [](const QString &t) {
             return t.endsWith(QStringLiteral("(退役士兵加10分)"));
         });
     }
@@ -376,7 +375,8 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("ticket");
         const Candidate a{1}, b{2};
-        const int xRow = firstRow(builtin::ids, [](const QString &t) { return t.endsWith(u'X'); });
+        const int xRow =
+            firstRow(ListColumn::Ids, [](const QString &t) { return t.endsWith(u'X'); });
         auto fullWidth = [](QString s) {
             for (QChar &ch : s)
                 if (ch.isDigit())
@@ -515,7 +515,7 @@ private slots:
 
     void continueEmptiesEverythingAndASecondQueryShowsTheNewResult()
     {
-        const Candidate first{5}, second{candidates::RecordCount};
+        const Candidate first{5}, second{candidates::RecordCount()};
         typeIn(first.id(), first.ticket());
         clickConfirm();
         QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);

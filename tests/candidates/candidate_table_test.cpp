@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -12,7 +14,10 @@ using candidates::CandidateTable;
 using candidates::RecordCount;
 using candidates::RowPosition;
 
-constexpr RowPosition kMiss = RecordCount + 1;
+RowPosition miss()
+{
+    return static_cast<RowPosition>(RecordCount() + 1);
+}
 
 std::u16string utf16(std::u32string_view text)
 {
@@ -51,10 +56,10 @@ TEST(CandidateTable, RowsHoldTheListAndEndSlotsStayEmpty)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     const auto list = candidate_list::read(bytes.str());
-    ASSERT_EQ(list.rows.size(), static_cast<std::size_t>(RecordCount));
+    ASSERT_EQ(list.rows.size(), static_cast<std::size_t>(RecordCount()));
 
     // Every text arrives unchanged, GBK-only names and score suffixes included.
-    for (RowPosition r = 1; r <= RecordCount; ++r) {
+    for (RowPosition r = 1; r <= RecordCount(); ++r) {
         const auto &row = list.rows[static_cast<std::size_t>(r - 1)];
         ASSERT_EQ(table().zhunkaozheng[r], utf16(row.ticket)) << "row " << r;
         ASSERT_EQ(table().shenfenzheng[r], utf16(row.id)) << "row " << r;
@@ -64,8 +69,13 @@ TEST(CandidateTable, RowsHoldTheListAndEndSlotsStayEmpty)
     for (const auto *column :
          {&table().zhunkaozheng, &table().xingming, &table().shenfenzheng, &table().chengji}) {
         EXPECT_TRUE((*column)[0].empty());
-        EXPECT_TRUE((*column)[RecordCount + 1].empty());
+        EXPECT_TRUE((*column)[miss()].empty());
     }
+}
+
+TEST(CandidateTable, TelephoneIsTheBuildSetting)
+{
+    EXPECT_EQ(candidates::installedList().telephone(), utf16(U"" CONTACT_TELEPHONE));
 }
 
 TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
@@ -85,7 +95,7 @@ TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
         for (const auto column : columns) {
             const bool expectFilled = column == filled;
             EXPECT_EQ(!(fresh.*column)[1].empty(), expectFilled);
-            EXPECT_EQ(!(fresh.*column)[RecordCount].empty(), expectFilled);
+            EXPECT_EQ(!(fresh.*column)[RecordCount()].empty(), expectFilled);
         }
     }
 }
@@ -93,8 +103,8 @@ TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
 TEST(CandidateTable, PositionsOutsideTheSlotsAreRefused)
 {
     for (const RowPosition position :
-         {RowPosition{-1}, RowPosition{RecordCount + 2}, std::numeric_limits<RowPosition>::max(),
-          std::numeric_limits<RowPosition>::min()})
+         {RowPosition{-1}, static_cast<RowPosition>(RecordCount() + 2),
+          std::numeric_limits<RowPosition>::max(), std::numeric_limits<RowPosition>::min()})
         EXPECT_THROW(table().xingming[position], candidates::SubscriptOutOfRange) << position;
 }
 
@@ -142,7 +152,7 @@ template <typename F> auto edited(F f, std::function<void(std::u16string &)> edi
 // office's list may have none, and then the case looks up empty texts.
 RowPosition rowWithX()
 {
-    for (RowPosition r = 1; r <= RecordCount; ++r)
+    for (RowPosition r = 1; r <= RecordCount(); ++r)
         if (table().shenfenzheng[r].back() == u'X')
             return r;
     return 0;
@@ -157,30 +167,33 @@ TEST_P(ChaxunCase, FindsOnlyTheExactPair)
 }
 
 // A middle row, row 1 itself in a list of one.
-const RowPosition kMiddle = (RecordCount + 1) / 2;
+RowPosition middle()
+{
+    return static_cast<RowPosition>((RecordCount() + 1) / 2);
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, ChaxunCase, testing::Values(
     Lookup{"first_row", idOf(1), ticketOf(1), 1},
-    Lookup{"last_row", idOf(RecordCount), ticketOf(RecordCount), RecordCount},
-    Lookup{"middle_row", idOf(kMiddle), ticketOf(kMiddle), kMiddle},
-    Lookup{"both_empty", text(u""), text(u""), kMiss},
-    Lookup{"id_empty", text(u""), ticketOf(1), kMiss},
-    Lookup{"ticket_empty", idOf(1), text(u""), kMiss},
-    Lookup{"ticket_of_another_row", idOf(1), ticketOf(2), kMiss},
-    Lookup{"id_of_another_row", idOf(2), ticketOf(1), kMiss},
-    Lookup{"numbers_swapped", ticketOf(1), idOf(1), kMiss},
+    Lookup{"last_row", idOf(RecordCount()), ticketOf(RecordCount()), RecordCount()},
+    Lookup{"middle_row", idOf(middle()), ticketOf(middle()), middle()},
+    Lookup{"both_empty", text(u""), text(u""), miss()},
+    Lookup{"id_empty", text(u""), ticketOf(1), miss()},
+    Lookup{"ticket_empty", idOf(1), text(u""), miss()},
+    Lookup{"ticket_of_another_row", idOf(1), ticketOf(2), miss()},
+    Lookup{"id_of_another_row", idOf(2), ticketOf(1), miss()},
+    Lookup{"numbers_swapped", ticketOf(1), idOf(1), miss()},
     Lookup{"lower_case_x", edited(idOf(rowWithX()), [](auto &s) { if (!s.empty()) s.back() = u'x'; }),
-           ticketOf(rowWithX()), kMiss},
+           ticketOf(rowWithX()), miss()},
     // Prepended, not inserted: GCC 12 at -O3 takes insert(0, ...) for an
     // overlapping copy and warns falsely (-Wrestrict).
-    Lookup{"leading_space", edited(idOf(1), [](auto &s) { s = u' ' + s; }), ticketOf(1), kMiss},
-    Lookup{"trailing_space", idOf(1), edited(ticketOf(1), [](auto &s) { s += u' '; }), kMiss},
+    Lookup{"leading_space", edited(idOf(1), [](auto &s) { s = u' ' + s; }), ticketOf(1), miss()},
+    Lookup{"trailing_space", idOf(1), edited(ticketOf(1), [](auto &s) { s += u' '; }), miss()},
     Lookup{"full_width_digit", idOf(1),
-           edited(ticketOf(1), [](auto &s) { s[0] = static_cast<char16_t>(s[0] - u'0' + u'０'); }), kMiss},
-    Lookup{"one_character_short", edited(idOf(1), [](auto &s) { s.pop_back(); }), ticketOf(1), kMiss},
-    Lookup{"nul_appended", idOf(1), edited(ticketOf(1), [](auto &s) { s += u'\0'; }), kMiss},
-    Lookup{"lone_surrogate", text(u"\xD800"), text(u"\xDC00"), kMiss}
+           edited(ticketOf(1), [](auto &s) { s[0] = static_cast<char16_t>(s[0] - u'0' + u'０'); }), miss()},
+    Lookup{"one_character_short", edited(idOf(1), [](auto &s) { s.pop_back(); }), ticketOf(1), miss()},
+    Lookup{"nul_appended", idOf(1), edited(ticketOf(1), [](auto &s) { s += u'\0'; }), miss()},
+    Lookup{"lone_surrogate", text(u"\xD800"), text(u"\xDC00"), miss()}
 ), [](const auto &p) { return std::string(p.param.name); });
 // clang-format on
 
@@ -189,10 +202,27 @@ TEST(Chaxun, SuccessiveLookupsAreIndependent)
     const auto hit = [](RowPosition r) {
         return candidates::chaxun(table(), table().shenfenzheng[r], table().zhunkaozheng[r]);
     };
-    EXPECT_EQ(hit(RecordCount), RecordCount);
-    EXPECT_EQ(candidates::chaxun(table(), u"", u""), kMiss);
+    EXPECT_EQ(hit(RecordCount()), RecordCount());
+    EXPECT_EQ(candidates::chaxun(table(), u"", u""), miss());
     EXPECT_EQ(hit(1), 1);
     EXPECT_EQ(hit(1), 1);
 }
 
 } // namespace
+
+// The table is filled from the list this build compiled, read as the program
+// file carries it; the cases above compare it with the CSV it came from.
+int main(int argc, char **argv)
+{
+    std::ifstream in(BUILT_IN_BLOB, std::ios::binary);
+    static const std::vector<std::uint8_t> blob{std::istreambuf_iterator<char>(in),
+                                                std::istreambuf_iterator<char>()};
+    const auto decoded = candidates::decodeList(blob);
+    if (decoded.fault != candidates::ListFault::None) {
+        std::cerr << BUILT_IN_BLOB << ": " << candidates::faultName(decoded.fault) << '\n';
+        return 1;
+    }
+    candidates::installList(decoded.list);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

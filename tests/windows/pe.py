@@ -4,6 +4,7 @@ resources (icons, version block, manifest). Standard library only."""
 import struct
 
 RT_ICON = 3
+RT_RCDATA = 10
 RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24

@@ -2,9 +2,11 @@
 """The Windows program file as Explorer and the loader read it: a window
 program, its first icon the window's 48 x 48 picture at 8 bits per pixel
 with the theme sizes beside it, the version block's Chinese texts as
-written, and one manifest with the settings the windows rely on.
+written, one manifest with the settings the windows rely on, and the
+candidate list the build compiled as the one language-neutral resource a
+stamping tool replaces.
 
-Usage: resources_test.py PROGRAM.exe VERSION
+Usage: resources_test.py PROGRAM.exe VERSION LIST.bin
 """
 
 import os
@@ -20,7 +22,7 @@ sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import make_icon  # noqa: E402
 import pe  # noqa: E402
 
-PROGRAM = VERSION = None
+PROGRAM = VERSION = LIST = None
 OWNER = "禾县人社局办公室"
 ZH_CN, UTF16 = 0x0804, 1200
 
@@ -119,9 +121,14 @@ class ProgramFileTest(unittest.TestCase):
             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
         })
 
+    def test_the_candidate_list_is_the_one_neutral_rcdata_resource(self):
+        with open(LIST, "rb") as f:
+            compiled = f.read()
+        self.assertEqual(self.resources[pe.RT_RCDATA], {"CANDIDATE_LIST": {0: compiled}})
+
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         raise SystemExit(__doc__)
-    PROGRAM, VERSION = sys.argv[1:3]
+    PROGRAM, VERSION, LIST = sys.argv[1:4]
     unittest.main(argv=sys.argv[:1], verbosity=2)

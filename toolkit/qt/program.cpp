@@ -92,6 +92,21 @@ void showMessageBox(std::u16string_view title, std::u16string_view prompt)
     box->exec();
 }
 
+void showStartFault(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt)
+{
+    preferX11();
+    std::unique_ptr<QApplication> application;
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QApplication>(argc, argv);
+    QMessageBox box(QMessageBox::Critical, toQString(title), toQString(prompt), QMessageBox::Ok);
+    const QFont font = qtFont(kMessageFont);
+    box.setFont(font);
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("确定"));
+    ok->setFont(font);
+    box.exec();
+}
+
 void destroyUnloadedWindows()
 {
     // Unloaded windows delete their widgets later; outside the event loop

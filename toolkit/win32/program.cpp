@@ -13,6 +13,25 @@ namespace toolkit {
 
 namespace {
 
+// A DLL that the program or a system DLL loads by name alone, as
+// user32 and comctl32 load uxtheme.dll, is looked for in the program's own
+// folder first, so a program started from a Downloads folder would load a
+// file of that name planted beside it. The search is restricted to the
+// system folder before anything can load a DLL: ahead of the program's other
+// static initialisers and main. SetDefaultDllDirectories came to Windows 7
+// with an update that not every PC has; without it, the current folder at
+// least is dropped from the search.
+[[gnu::constructor(101)]] void restrictDllSearch()
+{
+    using SetDefaultDirectories = BOOL(WINAPI *)(DWORD);
+    constexpr DWORD kSystemFolderOnly = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
+    const auto setDefaultDirectories = detail::lookUp<SetDefaultDirectories>(
+        GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+    if (setDefaultDirectories && setDefaultDirectories(kSystemFolderOnly))
+        return;
+    SetDllDirectoryW(L"");
+}
+
 detail::WindowRefBase *g_startupWindow = nullptr;
 HHOOK g_okTextHook = nullptr;
 
@@ -74,6 +93,18 @@ void showMessageBox(std::u16string_view title, std::u16string_view prompt)
     const std::wstring caption = wide(title);
     g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
     MessageBoxW(messageBoxOwner(), text.c_str(), caption.c_str(), MB_OK);
+    if (g_okTextHook)
+        UnhookWindowsHookEx(g_okTextHook);
+    g_okTextHook = nullptr;
+}
+
+void showStartFault(int &, char **, std::u16string_view title, std::u16string_view prompt)
+{
+    becomeDpiAware();
+    const std::wstring text = wide(prompt);
+    const std::wstring caption = wide(title);
+    g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
     if (g_okTextHook)
         UnhookWindowsHookEx(g_okTextHook);
     g_okTextHook = nullptr;

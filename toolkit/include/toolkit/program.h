@@ -30,4 +30,12 @@ bool hasEnded();
 // events until end() is called. Returns the exit status.
 int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow);
 
+// The exit status of a program that could not start.
+inline constexpr int kRefusedToStart = 1;
+
+// In place of start(), when the program cannot run at all: shows the prompt
+// in a message box with an error icon and the title in its title bar, waits
+// until the user closes it, and returns kRefusedToStart. No window is made.
+int refuseToStart(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt);
+
 } // namespace toolkit

@@ -1,0 +1,13 @@
+#pragma once
+
+// The telephone number the help panel gives for questions: ASCII digits, one
+// hyphen, ASCII digits, as 0743-1234567. The build and the office's tool
+// both hold a number to this before it goes into a program file.
+
+#include <string_view>
+
+namespace candidate_list {
+
+bool acceptableTelephone(std::string_view text);
+
+} // namespace candidate_list
