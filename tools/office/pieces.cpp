@@ -1,10 +1,14 @@
 // The pieces as this tree has them: the checker's rows and faults, the
-// telephone rule of the build. Where a piece is not in this tree yet, its
-// function says so as a fault, so the tool checks lists but writes nothing.
+// build's telephone rule and the program's list format. Where a piece is not
+// in this tree yet, its function says so as a fault, so the tool checks lists
+// but writes nothing.
 
 #include "pieces.h"
 
-#include <algorithm>
+#include "candidate_list/telephone.h"
+#include "list_format.h"
+
+#include <stdexcept>
 
 namespace office {
 namespace {
@@ -12,12 +16,6 @@ namespace {
 Fault missing(const char *english, const char *chinese)
 {
     return Fault{.line = 0, .english = english, .chinese = chinese};
-}
-
-bool digits(std::string_view text)
-{
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -37,14 +35,14 @@ CheckedList checkList(std::string_view bytes)
 
 std::optional<Fault> checkTelephone(std::string_view text)
 {
-    const auto hyphen = text.find('-');
-    if (hyphen != std::string_view::npos && digits(text.substr(0, hyphen)) &&
-        digits(text.substr(hyphen + 1)))
+    if (candidate_list::acceptableTelephone(text))
         return std::nullopt;
+    const std::string shown(text);
     return Fault{.line = 0,
-                 .english = "the telephone number \"" + std::string(text) +
-                            "\" is not ASCII digits, one hyphen, ASCII digits, as 0743-1234567",
-                 .chinese = "咨询电话“" + std::string(text) +
+                 .english = "the telephone number must be ASCII digits, one hyphen, ASCII digits, "
+                            "as 0743-1234567; it is \"" +
+                            shown + "\"",
+                 .chinese = "咨询电话“" + shown +
                             "”不合格式：应为数字、一个连字符“-”、数字，如 0743-1234567。"};
 }
 
@@ -56,11 +54,25 @@ std::string buildLog(std::string_view path, const std::vector<Fault> &faults)
     return candidate_list::describe(path, plain);
 }
 
-Encoded encodeList(const std::vector<candidate_list::Row> &, std::string_view)
+Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone)
 {
-    return {.blob = {},
-            .fault = missing("this build of the tool has no list encoder",
-                             "这一版工具还不能写入名单（缺少名单编码部分）。")};
+    std::vector<candidates::ListRow> listRows;
+    listRows.reserve(rows.size());
+    for (const auto &row : rows)
+        listRows.push_back({candidates::toUtf16(row.ticket), candidates::toUtf16(row.id),
+                            candidates::toUtf16(row.name), candidates::toUtf16(row.score)});
+    try {
+        return {.blob = candidates::encodeList(listRows,
+                                               std::u16string(telephone.begin(), telephone.end())),
+                .fault = std::nullopt};
+    } catch (const std::length_error &error) {
+        return {.blob = {},
+                .fault = Fault{.line = 0,
+                               .english = error.what(),
+                               .chinese = "名单太大，写不进程序：最多 " +
+                                          std::to_string(candidates::kMaxRows) +
+                                          " 行，每一项最多 65535 个字。"}};
+    }
 }
 
 Stamped stampList(std::span<const std::uint8_t>, std::span<const std::uint8_t>)
