@@ -207,9 +207,11 @@ class OfficeWindowTest(unittest.TestCase):
         self.assertIn(f"共 {len(rows)} 行", t.status(s))
         t.click(t.child(s, "save"))
         t.answer_file_dialog("保存查询程序", "C:\\out\\new.exe")
-        s = t.until(lambda s: any(w["class"] == "#32770" and w["visible"] for w in s.windows),
+        # The message box has the tool's caption; the save dialog, which may
+        # still be closing, has its own.
+        s = t.until(lambda s: s.top_level("#32770", CAPTION) is not None,
                     "the offer to start the new program")
-        box = s.top_level("#32770")
+        box = s.top_level("#32770", CAPTION)
         texts = [c["text"] for c in s.children[box["hwnd"]]]
         self.assertTrue(any("C:\\out\\new.exe" in text for text in texts), texts)
         self.assertEqual(os.listdir(self.out), ["new.exe"])
