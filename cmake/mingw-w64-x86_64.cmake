@@ -1,7 +1,8 @@
 # Cross-builds the Windows program on Debian with mingw-w64 (POSIX threads,
 # for std::thread and friends), for 64-bit Windows 7 SP1 and later:
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#         -DCANDIDATE_LIST_COMPILER=$PWD/build/windows-tools/tools/compile-candidate-list
+#   cmake --preset windows-tools && cmake --build build/windows-tools \
+#         --target compile-candidate-list write-layout
+#   cmake --preset windows
 # (scripts/windows.sh does both builds). The tests run under Wine.
 
 set(CMAKE_SYSTEM_NAME Windows)

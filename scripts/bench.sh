@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised program and prints its figures: table fill and lookup,
-# idle CPU use, start-up time and peak memory.
+# idle CPU use, start-up time and peak memory. `scripts/bench.sh windows`
+# adds the Windows program's start-up and idle CPU under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -10,3 +11,11 @@ build/bench/bench/candidates_bench
 /usr/bin/python3 bench/idle_cpu.py build/bench/app/chengji-chaxun
 /usr/bin/python3 bench/startup.py build/bench/bench/first-paint build/bench/app/chengji-chaxun \
   build/bench/bench/bare-window
+
+if [ "${1:-}" = windows ]; then
+  scripts/windows.sh
+  /usr/bin/python3 bench/windows/startup.py build/windows/chengji-chaxun.exe \
+    build/windows/bench/windows/bare-controls-win32.exe \
+    build/windows/bench/windows/bare-window-win32.exe \
+    build/windows/tests/windows/windows_reader.exe
+fi

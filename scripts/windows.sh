@@ -3,8 +3,8 @@
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
 # installer, and the office kit (the program as a template, the office tool
 # 生成查询程序.exe that writes an office's list into it, and its notes). The
-# list compiler is built for this machine first (build/windows-tools), then
-# the program is cross-built with mingw-w64.
+# list compiler and the layout writer are built for this machine first
+# (build/windows-tools), then the program is cross-built with mingw-w64.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
@@ -21,7 +21,7 @@ if [ -n "${CANDIDATE_LIST:-}" ]; then settings+=("-DCANDIDATE_LIST=$(realpath "$
 if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTACT_TELEPHONE"); fi
 
 cmake --preset windows-tools
-cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list
+cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list write-layout
 
 cmake --preset windows "${settings[@]}" "$@"
 cmake --build build/windows -j "$jobs"

@@ -1,7 +1,15 @@
 """What the desktop tests and scripts know of the program's windows: their
-titles, the one message, and where to click, in client-area pixels (the
-designed twips / 15)."""
+titles, the one message, and the query window's layout as the build wrote
+it from its design (app/query_window_design.h, by app/write_layout.cpp).
 
+The layout is read from the file that QUERY_WINDOW_LAYOUT names (CTest sets
+it), or given; the click points TICKET_BOX, CONFIRM, CONTINUE, EXIT and HELP
+are the middles of those controls in client-area pixels, read when first
+asked for.
+"""
+
+import json
+import os
 import struct
 import zlib
 
@@ -10,11 +18,44 @@ PANEL = "软件使用说明"
 TITLE = "成绩查询"
 PROMPT = "身份证号或准考证号错误，请重新输入！"
 
-TICKET_BOX = (232 + 40, 128 + 16)
-CONFIRM = (184 + 108, 192 + 20)
-CONTINUE = (112 + 76, 264 + 20)
-EXIT = (336 + 76, 264 + 20)
-HELP = (584 + 10, 104 + 52)
+LAYOUT_VARIABLE = "QUERY_WINDOW_LAYOUT"
+
+_CLICKED = {"TICKET_BOX": "Text1(1)", "CONFIRM": "Command3", "CONTINUE": "Command1",
+            "EXIT": "Command2", "HELP": "Command4"}
+
+
+def layout(path=None):
+    """The query window's layout: its client size and its controls, each with
+    name, kind, caption, place [left, top, width, height] in twips, font,
+    colour and whether it shows when the window opens."""
+    path = path or os.environ.get(LAYOUT_VARIABLE)
+    if not path:
+        raise RuntimeError(f"{LAYOUT_VARIABLE} names no file: set it to the build's "
+                           "app/query_window_layout.json")
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def control(name, path=None):
+    found = [c for c in layout(path)["controls"] if c["name"] == name]
+    if not found:
+        raise KeyError(f"no control {name} in the query window's layout")
+    return found[0]
+
+
+def middle(name, path=None):
+    """Where a click hits the control: its middle, in client-area pixels at
+    96 dpi."""
+    twips_per_pixel = layout(path)["twips per pixel"]
+    left, top, width, height = control(name, path)["place"]
+    return (int((left + width / 2) / twips_per_pixel), int((top + height / 2) / twips_per_pixel))
+
+
+def __getattr__(name):
+    if name in _CLICKED:
+        return middle(_CLICKED[name])
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+
 
 # What the program says instead of opening when the list in its program file
 # does not read back, by the fault it names.

@@ -3,14 +3,19 @@
 of its own (testing/wine.py: Xvfb, openbox, zh_CN.UTF-8, 96 dpi).
 
 Start-up is from starting the program until its window has painted the
-centre of the screen, against the bare Win32 window of bench/windows
-(bare_window.cpp: same size, every text it shows at start in the same
-fonts), interleaved, medians of RUNS each; both pay Wine's own process
-start. The peak memory is read half a second after the paint. Idle CPU is
+centre of the screen, against two floors of bench/windows drawn from the
+query window's design with no toolkit, interleaved, medians of RUNS each;
+all pay Wine's own process start. BARE_CONTROLS (bare_controls.cpp) is the
+floor as on Linux: the standard controls the window shows at start, with
+the program's manifest and fonts, made directly; the program's ratio to it
+is the toolkit's own cost. BARE_WINDOW (bare_window.cpp) paints the same
+texts with plain GDI, with no controls and no manifest; the ratio to it adds
+the cost of the controls themselves. The peak memory is read half a second after the paint. Idle CPU is
 the program's share of one core, and the Wine server's, over SECONDS with
 the help panel hidden, then shown, while the 50 ms dock timer ticks.
 
-Usage: startup.py PROGRAM BARE_WINDOW READER [RUNS [SECONDS]] [--against OTHER.exe...]
+Usage: startup.py PROGRAM BARE_CONTROLS BARE_WINDOW READER [RUNS [SECONDS]]
+                  [--against OTHER.exe...]
 READER is the desktop test's reader (tests/windows/reader.cpp). Each
 program is ended by closing its window. --against measures other builds of
 the program (an earlier one, say) in the same runs, interleaved with it.
@@ -28,7 +33,8 @@ from figures import print_startup  # noqa: E402
 from query_window import CAPTION, PANEL  # noqa: E402
 from wine import WineSession  # noqa: E402
 
-BARE_CAPTION = "bare window"
+BARE_CONTROLS_CAPTION = "bare controls"
+BARE_WINDOW_CAPTION = "bare window"
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -143,12 +149,14 @@ def main():
     if "--against" in args:
         at = args.index("--against")
         args, others = args[:at], args[at + 1:]
-    if not 3 <= len(args) <= 5:
+    if not 4 <= len(args) <= 6:
         raise SystemExit(__doc__)
-    program, bare, reader = (os.path.abspath(a) for a in args[:3])
-    runs = int(args[3]) if len(args) > 3 else 20
-    seconds = float(args[4]) if len(args) > 4 else 20.0
-    measured = [("program", program, CAPTION), ("bare window", bare, BARE_CAPTION)]
+    program, controls, bare, reader = (os.path.abspath(a) for a in args[:4])
+    runs = int(args[4]) if len(args) > 4 else 20
+    seconds = float(args[5]) if len(args) > 5 else 20.0
+    measured = [("program", program, CAPTION),
+                ("bare controls", controls, BARE_CONTROLS_CAPTION),
+                ("bare window (GDI)", bare, BARE_WINDOW_CAPTION)]
     measured += [(exe, os.path.abspath(exe), CAPTION) for exe in others]
     results = {name: [] for name, _, _ in measured}
     with WineSession.for_test_run(locale="zh_CN.UTF-8", dpi=96) as session:

@@ -4,6 +4,10 @@
 
 #include "app_fixture.h"
 
+#include "query_window_design.h"
+
+#include "toolkit/twips.h"
+
 #include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontInfo>
@@ -130,7 +134,7 @@ private slots:
         QWidget *w = toolkit::testing::widgetOf(Form1.get());
         QCOMPARE(w->windowTitle(),
                  QStringLiteral("2020年禾县公开招聘中小学幼儿园教师笔试成绩查询软件"));
-        QCOMPARE(w->size(), QSize(606, 335));
+        QCOMPARE(w->size(), QSize(toolkit::pixelsFromTwips(9090), toolkit::pixelsFromTwips(5025)));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -159,12 +163,13 @@ private slots:
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("red");
+        QTest::addColumn<bool>("shown");
         const QString song = QStringLiteral("AR PL UMing CN");
         const QString hei = QStringLiteral("WenQuanYi Zen Hei");
         auto row = [](const char *name, const char16_t *caption, QRect twips, const QString &family,
-                      int px, bool bold, bool red) {
+                      int px, bool bold, bool red, bool shown = true) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(caption) << twips
-                                << family << px << bold << red;
+                                << family << px << bold << red << shown;
         };
         row("Label5", u"2020年禾县公开招聘中小学幼儿园教师笔试成绩", {1200, 360, 6975, 495}, hei,
             20, true, true);
@@ -174,13 +179,13 @@ private slots:
         row("Label2", u"准考证号：", {1560, 1920, 1815, 495}, song, 24, false, false);
         row("Text1(1)", u"", {3480, 1920, 3615, 495}, song, 24, false, false);
         row("Label7", u"*", {7200, 1920, 735, 375}, hei, 24, true, true);
-        row("Label3", u"姓    名：", {1560, 2520, 1815, 495}, song, 24, false, false);
-        row("Text1(2)", u"", {3480, 2520, 3615, 495}, song, 24, false, false);
+        row("Label3", u"姓    名：", {1560, 2520, 1815, 495}, song, 24, false, false, false);
+        row("Text1(2)", u"", {3480, 2520, 3615, 495}, song, 24, false, false, false);
         row("Command3", u"确    定", {2760, 2880, 3255, 615}, song, 24, false, false);
-        row("Label4", u"成    绩：", {1560, 3120, 1815, 495}, song, 24, false, false);
-        row("Text1(3)", u"", {3480, 3120, 3615, 495}, song, 24, false, false);
-        row("Command1", u"继续查询", {1680, 3960, 2295, 615}, song, 24, false, false);
-        row("Command2", u"退    出", {5040, 3960, 2295, 615}, song, 24, false, false);
+        row("Label4", u"成    绩：", {1560, 3120, 1815, 495}, song, 24, false, false, false);
+        row("Text1(3)", u"", {3480, 3120, 3615, 495}, song, 24, false, false, false);
+        row("Command1", u"继续查询", {1680, 3960, 2295, 615}, song, 24, false, false, false);
+        row("Command2", u"退    出", {5040, 3960, 2295, 615}, song, 24, false, false, false);
         row("Label8", u"禾县人社局办公室制", {6360, 4680, 2655, 375}, song, 19, false, false);
         row("Command4", u"软件使用说明", {8760, 1560, 375, 1575}, song, 16, false, false);
     }
@@ -193,11 +198,23 @@ private slots:
         QFETCH(int, pixelSize);
         QFETCH(bool, bold);
         QFETCH(bool, red);
+        QFETCH(bool, shown);
 
         QWidget *w = widget(name);
         QVERIFY2(w, qPrintable(name));
+        const auto px = [](int t) {
+            return toolkit::pixelsFromTwips(static_cast<toolkit::Twips>(t));
+        };
         QCOMPARE(w->geometry(),
-                 QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+                 QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        // What the design says shows at start, which the start-up benchmarks
+        // draw, is what the load steps leave shown.
+        QCOMPARE(w->isVisible(), shown);
+        const auto designed =
+            std::find_if(std::begin(form1::kControls), std::end(form1::kControls),
+                         [&](const form1::Control &c) { return q(c.design->name) == name; });
+        QVERIFY(designed != std::end(form1::kControls));
+        QCOMPARE(designed->shownAtStart, shown);
         const QFontInfo font(w->font());
         QCOMPARE(font.family(), family);
         QCOMPARE(font.pixelSize(), pixelSize);

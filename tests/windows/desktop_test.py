@@ -26,7 +26,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import wait_for  # noqa: E402
 from candidate_list import read_rows  # noqa: E402
-from query_window import CAPTION, PANEL, PROMPT, TITLE  # noqa: E402
+from query_window import CAPTION, PANEL, PROMPT, TITLE, layout  # noqa: E402
 from wine import WineSession  # noqa: E402
 
 PROGRAM = READER = CANDIDATES = TELEPHONE = LOCALE = DPI = None
@@ -49,16 +49,28 @@ BS_PUSHBUTTON = 0x00
 ES_AUTOHSCROLL = 0x0080
 IDOK, IDCANCEL = 1, 2
 
-# The query window's client area and some of its controls as designed, in
-# twips from the client area's corner: left, top, width, height.
-CLIENT = (9090, 5025)
-DESIGNED = {
-    ("Edit", "身份证号："): (3480, 1320, 3615, 495),
-    ("Edit", "准考证号："): (3480, 1920, 3615, 495),
-    ("Static", "2020年禾县公开招聘中小学幼儿园教师笔试成绩"): (1200, 360, 6975, 495),
-    ("Button", "确    定"): (2760, 2880, 3255, 615),
-    ("Button", "软件使用说明"): (8760, 1560, 375, 1575),
-}
+WINDOW_CLASSES = {"label": "Static", "text box": "Edit", "button": "Button"}
+
+
+def designed():
+    """The query window's client size, and each control it shows at start as
+    the test finds it (a box by the label on its line), with its place as
+    designed: twips from the client area's corner, left, top, width, height.
+    A caption that two labels share finds neither, so it is left out."""
+    design = layout()
+    controls = [c for c in design["controls"] if c["shown at start"]]
+    places = {}
+    for c in controls:
+        if c["kind"] == "text box":
+            key = next(label["caption"] for label in design["controls"]
+                       if label["kind"] == "label" and label["place"][1] == c["place"][1]
+                       and label["place"][0] < c["place"][0])
+        else:
+            key = c["caption"]
+        places.setdefault((WINDOW_CLASSES[c["kind"]], key), []).append(tuple(c["place"]))
+    return design["client"], {key: p[0] for key, p in places.items() if len(p) == 1}
+
+
 FIELD_LABELS = ("身份证号：", "准考证号：", "姓    名：", "成    绩：")
 
 # Every wait is bounded; Wine answers within these on a slow machine too.
@@ -321,7 +333,8 @@ class QueryWindow(SessionTest):
         s = self.program.snapshot
         query = s.query
         self.assertEqual(query["dpi"], DPI)
-        self.assertEqual(size(query["client"]), (pixels(CLIENT[0], DPI), pixels(CLIENT[1], DPI)))
+        client, _ = designed()
+        self.assertEqual(size(query["client"]), (pixels(client[0], DPI), pixels(client[1], DPI)))
         # Wine draws the frame and tells it: the window rectangle is what is seen.
         width, height = size(query["rect"])
         screen_width, screen_height = s.state["screen"]
@@ -340,7 +353,8 @@ class QueryWindow(SessionTest):
     def test_controls_stand_where_designed_at_the_dpi(self):
         s = self.program.snapshot
         origin = s.query["client"][:2]
-        for (cls, text), (left, top, width, height) in DESIGNED.items():
+        _, places = designed()
+        for (cls, text), (left, top, width, height) in places.items():
             with self.subTest(control=text):
                 rect = s.control(cls, text)["rect"]
                 self.assertEqual([rect[0] - origin[0], rect[1] - origin[1], *size(rect)],
