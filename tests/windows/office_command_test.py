@@ -4,10 +4,11 @@ on the same lists: the same faults, line by line, for faulty lists, and for
 clean ones a program whose list is the compiler's bytes. Whatever fails,
 nothing is written and the template is never changed.
 
-Usage: office_command_test.py TOOL COMPILER TELEPHONE GOOD_LIST... -- BAD_LIST...
+Usage: office_command_test.py TOOL COMPILER STAMPER TELEPHONE GOOD_LIST... -- BAD_LIST...
 
 TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
-compile-candidate-list.
+compile-candidate-list; STAMPER the native stamp-candidate-list, whose
+program the tool's must be byte for byte, or - where the build has none.
 """
 
 import hashlib
@@ -25,7 +26,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 import pe  # noqa: E402
 from wine import WineSession  # noqa: E402
 
-TOOL = COMPILER = TELEPHONE = None
+TOOL = COMPILER = STAMPER = TELEPHONE = None
 GOOD, BAD = [], []
 TEMPLATE = "chengji-chaxun.exe"
 RT_RCDATA = 10
@@ -113,6 +114,10 @@ class OfficeCommandTest(unittest.TestCase):
                 written = pe.ProgramFile(os.path.join(self.out, "new.exe")).resources()
                 with open(blob, "rb") as f:
                     self.assertEqual(list(written[RT_RCDATA][LIST_RESOURCE].values()), [f.read()])
+                if STAMPER != "-":
+                    stamped = os.path.join(self.native.name, "stamped.exe")
+                    subprocess.run([STAMPER, self.template, blob, stamped], check=True)
+                    self.assertEqual(digest(os.path.join(self.out, "new.exe")), digest(stamped))
                 os.remove(os.path.join(self.out, "new.exe"))
 
     def test_a_faulty_telephone_number_writes_nothing(self):
@@ -164,11 +169,11 @@ class OfficeCommandTest(unittest.TestCase):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    if len(args) < 6 or "--" not in args:
+    if len(args) < 7 or "--" not in args:
         raise SystemExit(__doc__)
-    TOOL, COMPILER, TELEPHONE = args[:3]
+    TOOL, COMPILER, STAMPER, TELEPHONE = args[:4]
     split = args.index("--")
-    GOOD, BAD = args[3:split], args[split + 1:]
+    GOOD, BAD = args[4:split], args[split + 1:]
     with WineSession.for_test_run(display=False) as session:
         result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)
