@@ -42,7 +42,7 @@ std::optional<Fault> checkTelephone(std::string_view text)
                  .english = "the telephone number must be ASCII digits, one hyphen, ASCII digits, "
                             "as 0743-1234567; it is \"" +
                             shown + "\"",
-                 .chinese = "咨询电话“" + shown +
+                 .chinese = "联系电话“" + shown +
                             "”不合格式：应为数字、一个连字符“-”、数字，如 0743-1234567。"};
 }
 

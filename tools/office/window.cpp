@@ -56,10 +56,10 @@ const Place kPlaces[] = {
     {ListPath, L"Edit", L"", kChild | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE, 150, 16, 330,
      24},
     {Choose, L"Button", L"选择成绩表…", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 490, 14, 110, 28},
-    {TelephoneLabel, L"Static", L"咨询电话：", kChild | SS_CENTERIMAGE, 0, 16, 56, 130, 24},
+    {TelephoneLabel, L"Static", L"联系电话：", kChild | SS_CENTERIMAGE, 0, 16, 56, 130, 24},
     {Telephone, L"Edit", L"", kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 150, 56, 180,
      24},
-    {TelephoneHint, L"Static", L"数字、一个“-”、数字，如 0743-1234567", kChild | SS_CENTERIMAGE, 0,
+    {TelephoneHint, L"Static", L"区号-号码，半角数字，如 0743-1234567", kChild | SS_CENTERIMAGE, 0,
      340, 56, 260, 24},
     {Status, L"Static", L"请先选择成绩表（在 Excel 或 WPS 中另存为 CSV 的文件）。", kChild, 0, 16,
      96, 584, 24},
@@ -120,7 +120,7 @@ void refresh()
     const std::string telephone = utf8(textOf(Telephone));
     std::optional<Fault> telephoneFault;
     if (telephone.empty())
-        telephoneFault = Fault{.line = 0, .english = {}, .chinese = "请填写咨询电话。"};
+        telephoneFault = Fault{.line = 0, .english = {}, .chinese = "请填写联系电话。"};
     else
         telephoneFault = checkTelephone(telephone);
 
