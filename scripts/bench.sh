@@ -8,6 +8,7 @@ scripts/deps.sh
 cmake --preset bench
 cmake --build build/bench -j "$(nproc)"
 build/bench/bench/candidates_bench
+build/bench/bench/candidate_list_bench
 /usr/bin/python3 bench/idle_cpu.py build/bench/app/chengji-chaxun
 /usr/bin/python3 bench/startup.py build/bench/bench/first-paint build/bench/app/chengji-chaxun \
   build/bench/bench/bare-window

@@ -37,6 +37,9 @@ windows_packages=(
   fonts-wine locales
   # the desktop test pastes what xdotool cannot type into a Wine window
   xclip
+  # libcsv's Debian source package, fetched and unpacked by the build, its
+  # signature checked against the archive keyring
+  dpkg-dev debian-archive-keyring
 )
 windows=no
 if [ "${1:-}" = windows ]; then

@@ -25,6 +25,12 @@ cmake --build build/dev --target lint -- -k 0
 build_and_test dev
 build_and_test asan
 build_and_test office
+# The longest list that fits the 16-bit row position, with every test.
+mkdir -p build/largest
+python3 tools/generate_candidates.py --rows 32766 > build/largest/list.new
+if cmp -s build/largest/list.new build/largest/list.csv; then rm build/largest/list.new
+else mv build/largest/list.new build/largest/list.csv; fi
+build_and_test largest
 build_and_test fuzz
 
 # The Windows program, cross-built, and its tests under Wine.

@@ -259,8 +259,9 @@ class WineSession:
         self.launches += 1
         out, err = (open(os.path.join(self.tmp.name, f"launch-{self.launches}.{name}"), "w+b")
                     for name in ("stdout", "stderr"))
-        process = subprocess.Popen([WINE, program, *args], env=dict(self.env, **(environment or {})),
-                                   stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        env = dict(self.env, **(environment or {}))
+        process = subprocess.Popen([WINE, program, *args], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=out, stderr=err)
         process.output_files = (out, err)
         return process
 
@@ -324,6 +325,13 @@ class WineSession:
 
     def local_app_data(self):
         return self.unix_path(f"C:\\users\\{self.user_name()}\\AppData\\Local")
+
+    def temp_folder(self):
+        """The user's temporary folder, %TEMP%."""
+        status, out, _ = self.run("C:\\windows\\system32\\cmd.exe", "/d", "/c", "echo %TEMP%")
+        if status != 0:
+            raise RuntimeError("cmd could not tell %TEMP%")
+        return self.unix_path(out.strip())
 
     def start_menu(self):
         return self.unix_path(f"C:\\users\\{self.user_name()}\\AppData\\Roaming\\Microsoft"

@@ -45,10 +45,8 @@ int main(int argc, char **argv)
     const std::string telephone = argv[2];
     const std::filesystem::path outPath = argv[3];
 
-    if (!candidate_list::acceptableTelephone(telephone)) {
-        std::cerr << "the telephone number must be ASCII digits, one hyphen, ASCII digits, "
-                     "as 0743-1234567; it is \""
-                  << telephone << "\"\n";
+    if (const auto fault = candidate_list::checkTelephone(telephone)) {
+        std::cerr << candidate_list::renderEnglish(*fault) << '\n';
         return 1;
     }
 

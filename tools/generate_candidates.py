@@ -7,6 +7,11 @@ program is built around (how many rows, how many names repeat, how the scores
 are spread over their forms) are fixed below and met exactly, not by chance.
 
     python3 tools/generate_candidates.py > candidates/data/candidates.csv
+
+`--rows N` (N above 2455) appends rows of the same forms after those, up to
+N in all, for a list as long as the program can hold:
+
+    python3 tools/generate_candidates.py --rows 32766 > /tmp/largest.csv
 """
 
 import csv
@@ -90,9 +95,9 @@ def make_names(rng):
     return names
 
 
-def make_ids(rng):
-    ids, seen = [], set()
-    while len(ids) < ROWS:
+def make_ids(rng, rows=ROWS, seen=None):
+    ids, seen = [], set() if seen is None else seen
+    while len(ids) < rows:
         want_x = len(ids) < ID_ENDING_IN_X
         birth = datetime.date(1985, 1, 1) + datetime.timedelta(days=rng.randrange(15 * 365))
         body = rng.choice(AREA_CODES) + birth.strftime("%Y%m%d") + f"{rng.randrange(1000):03d}"
@@ -103,11 +108,13 @@ def make_ids(rng):
     return ids
 
 
-def make_tickets(rng):
+def make_tickets(rng, rows=ROWS, taken=frozenset()):
     tickets = set()
-    while len(tickets) < ROWS:
+    while len(tickets) < rows:
         # year, post, examination room, seat
-        tickets.add(f"2020{rng.choice(POSTS)}{rng.randrange(1, 120):03d}{rng.randrange(1, 31):02d}")
+        ticket = f"2020{rng.choice(POSTS)}{rng.randrange(1, 120):03d}{rng.randrange(1, 31):02d}"
+        if ticket not in taken:
+            tickets.add(ticket)
     return sorted(tickets)
 
 
@@ -147,7 +154,22 @@ def make_scores(rng):
     return scores
 
 
+def extra_rows(rng, count, tickets, ids):
+    """Rows after the profiled ones: new keys, common names and scores."""
+    new_tickets = make_tickets(rng, count, frozenset(tickets))
+    rng.shuffle(new_tickets)
+    new_ids = make_ids(rng, count, set(ids))
+    for ticket, number in zip(new_tickets, new_ids):
+        name = rng.choice(SURNAMES) + "".join(rng.choice(GIVEN) for _ in range(rng.choice((1, 2))))
+        yield ticket, name, number, f"{rng.randrange(20, 90)}.{rng.randrange(1, 10)}"
+
+
 def main():
+    rows = ROWS
+    if sys.argv[1:2] == ["--rows"] and len(sys.argv) == 3 and int(sys.argv[2]) >= ROWS:
+        rows = int(sys.argv[2])
+    elif len(sys.argv) > 1:
+        raise SystemExit(__doc__)
     rng = random.Random(SEED)
     names, ids, tickets, scores = make_names(rng), make_ids(rng), make_tickets(rng), make_scores(rng)
     for column in (names, ids, tickets, scores):
@@ -156,6 +178,7 @@ def main():
     writer = csv.writer(out, lineterminator="\n")
     writer.writerow(["准考证号", "姓名", "身份证号", "成绩"])
     writer.writerows(zip(tickets, names, ids, scores))
+    writer.writerows(extra_rows(random.Random(SEED + 1), rows - ROWS, tickets, ids))
     sys.stdout.buffer.write(out.getvalue().encode("utf-8"))
 
 

@@ -100,12 +100,20 @@ TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
     }
 }
 
+// In the longest list that fits, the last slot is the largest 16-bit
+// position, and nothing past it can be named at all.
 TEST(CandidateTable, PositionsOutsideTheSlotsAreRefused)
 {
-    for (const RowPosition position :
-         {RowPosition{-1}, static_cast<RowPosition>(RecordCount() + 2),
-          std::numeric_limits<RowPosition>::max(), std::numeric_limits<RowPosition>::min()})
-        EXPECT_THROW(table().xingming[position], candidates::SubscriptOutOfRange) << position;
+    constexpr int kLargest = std::numeric_limits<RowPosition>::max();
+    for (const int position :
+         {-1, RecordCount() + 2, kLargest, int{std::numeric_limits<RowPosition>::min()}}) {
+        if (position > kLargest || (position >= 0 && position <= RecordCount() + 1))
+            continue;
+        EXPECT_THROW(table().xingming[static_cast<RowPosition>(position)],
+                     candidates::SubscriptOutOfRange)
+            << position;
+    }
+    EXPECT_NO_THROW(table().xingming[static_cast<RowPosition>(RecordCount() + 1)]);
 }
 
 // A lookup case: the ID text and the ticket text made from the table's rows.

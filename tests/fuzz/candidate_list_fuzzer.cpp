@@ -1,6 +1,7 @@
 // Any bytes must end in either a valid table or a list of faults, never both,
-// never a crash; and every row of a valid table keeps the rules the program
-// relies on, a name the windows can draw among them.
+// never a crash; every fault has words in English and in Chinese; and every
+// row of a valid table keeps the rules the program relies on, a name the
+// windows can draw among them.
 
 #include "candidate_list/candidate_list.h"
 
@@ -16,11 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (!valid && candidate_list::describe("fuzz.csv", result.faults).empty())
         std::abort();
+    for (const auto &fault : result.faults)
+        if (candidate_list::renderEnglish(fault).empty() ||
+            candidate_list::renderChinese(fault).empty())
+            std::abort();
     for (const auto &row : result.rows) {
         if (row.ticket.size() != 11 || row.id.size() != 18 || row.name.size() < 2 ||
             row.name.size() > 4 || row.score.empty() ||
             static_cast<char32_t>(candidate_list::checkCharacter(row.id)) != row.id[17] ||
-            !candidate_list::encodable(row.name, "GBK"))
+            !candidate_list::encodable(row.name, candidate_list::Charset::Gbk))
             std::abort();
     }
     return 0;

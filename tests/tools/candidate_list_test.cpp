@@ -1,4 +1,5 @@
 #include "candidate_list/candidate_list.h"
+#include "candidate_list/telephone.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,10 +23,13 @@ std::string faultsOf(const std::string &bytes)
     return candidate_list::describe("list.csv", read(bytes).faults);
 }
 
+// A list with faults: each whole line of the build's report, and each
+// sentence a clerk reads, in order.
 struct Rejection {
     const char *name;
     std::string bytes;
-    std::vector<std::string> expected; // each a whole line of the report
+    std::vector<std::string> english;
+    std::vector<std::string> chinese;
 };
 
 void PrintTo(const Rejection &r, std::ostream *os)
@@ -35,96 +39,196 @@ void PrintTo(const Rejection &r, std::ostream *os)
 
 class RejectedList : public testing::TestWithParam<Rejection> {};
 
-TEST_P(RejectedList, ReportsEveryFaultWithFileAndLine)
+std::vector<std::string> linesOf(const std::string &report)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_P(RejectedList, ReportsEveryFaultInEnglishAndChinese)
 {
     const auto &c = GetParam();
     const auto result = read(c.bytes);
     EXPECT_TRUE(result.rows.empty()) << "no table may be built from a bad list";
-    const std::string report = candidate_list::describe("list.csv", result.faults);
-    for (const auto &line : c.expected)
-        EXPECT_NE(report.find(line + '\n'), std::string::npos)
-            << "missing: " << line << "\nreport:\n"
-            << report;
-    EXPECT_EQ(result.faults.size(), c.expected.size()) << report;
+    EXPECT_EQ(linesOf(candidate_list::describe("list.csv", result.faults)), c.english);
+    EXPECT_EQ(linesOf(candidate_list::describeChinese(result.faults)), c.chinese);
 }
+
+// A clerk reads only the Chinese: every sentence names the line and column it
+// is about, and is a sentence.
+TEST_P(RejectedList, ChineseNamesLineAndColumn)
+{
+    for (const auto &fault : read(GetParam().bytes).faults) {
+        const std::string sentence = candidate_list::renderChinese(fault);
+        if (fault.line > 0) {
+            EXPECT_TRUE(sentence.starts_with("第" + std::to_string(fault.line) + "行")) << sentence;
+        }
+        const std::string_view headers[] = {"", candidate_list::kTicketHeader,
+                                            candidate_list::kNameHeader, candidate_list::kIdHeader,
+                                            candidate_list::kScoreHeader};
+        EXPECT_NE(sentence.find(headers[static_cast<int>(fault.column)]), std::string::npos)
+            << sentence;
+        EXPECT_TRUE(sentence.ends_with("。")) << sentence;
+    }
+}
+
+const std::string kSaveAsCsvEnglish = "; open it in Excel or WPS and save it with 另存为 as CSV "
+                                      "(comma-separated), then use that file";
+const std::string kSaveAsCsvChinese =
+    "请用Excel或WPS打开它，点“另存为”，保存类型选“CSV（逗号分隔）”，"
+    "再选用存好的CSV文件。";
+const std::string kScoreForms =
+    "写法不对，应写成80.8、80、0(缺考)、0(违纪)，或在分数后加(退役士兵加10分)，"
+    "括号用英文括号。";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"wrong_check_character", kHeader + kRowA + "20200100102,李秀英,431021199203150023,0(缺考)\n",
-        {"list.csv:3: 身份证号 \"431021199203150023\" has the check character 3 where the number needs X"}},
+        {"list.csv:3: 身份证号 \"431021199203150023\" has the check character 3 where the number needs X"},
+        {"第3行的身份证号“431021199203150023”的最后一位是3，按前17位应是X，请核对号码。"}},
     Rejection{"lower_case_x", kHeader + "20200100102,李秀英,43102119920315002x,0(缺考)\n",
-        {"list.csv:2: 身份证号 \"43102119920315002x\" ends in a lower-case x; write an upper-case X"}},
+        {"list.csv:2: 身份证号 \"43102119920315002x\" ends in a lower-case x; write an upper-case X"},
+        {"第2行的身份证号“43102119920315002x”末尾是小写x，请改为大写X。"}},
     Rejection{"id_too_short", kHeader + "20200100101,张伟,43102119900101001,80.8\n",
-        {"list.csv:2: 身份证号 \"43102119900101001\" is not 17 digits followed by a digit or an upper-case X"}},
+        {"list.csv:2: 身份证号 \"43102119900101001\" is not 17 digits followed by a digit or an upper-case X"},
+        {"第2行的身份证号“43102119900101001”不是18位：应为17位数字，再加一位数字或大写X。"}},
     Rejection{"ticket_ten_digits", kHeader + "2020010010,张伟,431021199001010010,80.8\n",
-        {"list.csv:2: 准考证号 \"2020010010\" is not 11 digits"}},
+        {"list.csv:2: 准考证号 \"2020010010\" is not 11 digits"},
+        {"第2行的准考证号“2020010010”不是11位数字。"}},
     Rejection{"ticket_full_width_digit", kHeader + "2020010010１,张伟,431021199001010010,80.8\n",
-        {"list.csv:2: 准考证号 \"2020010010１\" is not 11 digits"}},
+        {"list.csv:2: 准考证号 \"2020010010１\" is not 11 digits"},
+        {"第2行的准考证号“2020010010１”不是11位数字。"}},
     Rejection{"name_one_character", kHeader + "20200100101,张,431021199001010010,80.8\n",
-        {"list.csv:2: 姓名 \"张\" is not 2 to 4 Han characters"}},
+        {"list.csv:2: 姓名 \"张\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“张”不是2到4个汉字。"}},
     Rejection{"name_five_characters", kHeader + "20200100101,欧阳思琪琪,431021199001010010,80.8\n",
-        {"list.csv:2: 姓名 \"欧阳思琪琪\" is not 2 to 4 Han characters"}},
+        {"list.csv:2: 姓名 \"欧阳思琪琪\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“欧阳思琪琪”不是2到4个汉字。"}},
     Rejection{"name_latin", kHeader + "20200100101,Li,431021199001010010,80.8\n",
-        {"list.csv:2: 姓名 \"Li\" is not 2 to 4 Han characters"}},
+        {"list.csv:2: 姓名 \"Li\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“Li”不是2到4个汉字。"}},
     // Han characters all, but the windows are drawn for GBK: extension A,
     // extension B (a surrogate pair in the table) and a unified ideograph
     // added after GBK, each of which GB18030 and UTF-8 can carry.
     Rejection{"name_extension_a", kHeader + kRowA + "20200100102,李\u4DB5,43102119920315002X,0(缺考)\n",
-        {"list.csv:3: 姓名 \"李\u4DB5\" has U+4DB5, which is outside GBK; the windows show only GBK characters"}},
+        {"list.csv:3: 姓名 \"李\u4DB5\" has U+4DB5, which is outside GBK; the windows show only GBK characters"},
+        {"第3行的姓名“李\u4DB5”里的“\u4DB5”（U+4DB5）不在GBK字符集内，查询程序显示不出来。"}},
     Rejection{"name_extension_b", kHeader + "20200100101,张\U00020BB7伟,431021199001010010,80.8\n",
-        {"list.csv:2: 姓名 \"张\U00020BB7伟\" has U+20BB7, which is outside GBK; the windows show only GBK characters"}},
+        {"list.csv:2: 姓名 \"张\U00020BB7伟\" has U+20BB7, which is outside GBK; the windows show only GBK characters"},
+        {"第2行的姓名“张\U00020BB7伟”里的“\U00020BB7”（U+20BB7）不在GBK字符集内，查询程序显示不出来。"}},
     Rejection{"name_late_unified_ideograph_in_gb18030", kGb18030Header + "20200100101,\xD5\xC5\x82\x35\x8F\x33,431021199001010010,80.8\r\n",
-        {"list.csv:2: 姓名 \"张\u9FA6\" has U+9FA6, which is outside GBK; the windows show only GBK characters"}},
+        {"list.csv:2: 姓名 \"张\u9FA6\" has U+9FA6, which is outside GBK; the windows show only GBK characters"},
+        {"第2行的姓名“张\u9FA6”里的“\u9FA6”（U+9FA6）不在GBK字符集内，查询程序显示不出来。"}},
     Rejection{"name_with_space", kHeader + "20200100101,张 伟,431021199001010010,80.8\n",
-        {"list.csv:2: 姓名 \"张 伟\" contains a space"}},
+        {"list.csv:2: 姓名 \"张 伟\" contains a space"},
+        {"第2行的姓名“张 伟”里有空格，请删去。"}},
     Rejection{"name_with_ideographic_space", kHeader + "20200100101,张\u3000伟,431021199001010010,80.8\n",
-        {"list.csv:2: 姓名 \"张\u3000伟\" contains a space"}},
+        {"list.csv:2: 姓名 \"张\u3000伟\" contains a space"},
+        {"第2行的姓名“张\u3000伟”里有空格，请删去。"}},
     Rejection{"ticket_trailing_space", kHeader + "20200100101 ,张伟,431021199001010010,80.8\n",
-        {"list.csv:2: 准考证号 \"20200100101 \" contains a space"}},
+        {"list.csv:2: 准考证号 \"20200100101 \" contains a space"},
+        {"第2行的准考证号“20200100101 ”里有空格，请删去。"}},
     Rejection{"score_zero_tenth", kHeader + "20200100101,张伟,431021199001010010,80.0\n",
-        {"list.csv:2: 成绩 \"80.0\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"}},
+        {"list.csv:2: 成绩 \"80.0\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“80.0”" + kScoreForms}},
     Rejection{"score_three_digits", kHeader + "20200100101,张伟,431021199001010010,100\n",
-        {"list.csv:2: 成绩 \"100\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"}},
+        {"list.csv:2: 成绩 \"100\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“100”" + kScoreForms}},
     Rejection{"score_full_width_parentheses", kHeader + "20200100101,张伟,431021199001010010,0（缺考）\n",
-        {"list.csv:2: 成绩 \"0（缺考）\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"}},
+        {"list.csv:2: 成绩 \"0（缺考）\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“0（缺考）”" + kScoreForms}},
     Rejection{"score_bonus_on_absent", kHeader + "20200100101,张伟,431021199001010010,0(缺考)(退役士兵加10分)\n",
-        {"list.csv:2: 成绩 \"0(缺考)(退役士兵加10分)\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"}},
+        {"list.csv:2: 成绩 \"0(缺考)(退役士兵加10分)\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“0(缺考)(退役士兵加10分)”" + kScoreForms}},
     Rejection{"empty_score", kHeader + "20200100101,张伟,431021199001010010,\n",
-        {"list.csv:2: 成绩 is empty"}},
+        {"list.csv:2: 成绩 is empty"},
+        {"第2行的成绩是空的。"}},
+    Rejection{"long_value_cut", kHeader + "20200100101,张伟,431021199001010010," + std::string(50, '9') + "\n",
+        {"list.csv:2: 成绩 \"" + std::string(40, '9') + "…\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“" + std::string(40, '9') + "…”" + kScoreForms}},
     Rejection{"duplicate_ticket", kHeader + kRowA + "20200100101,李秀英,43102119920315002X,0(缺考)\n",
-        {"list.csv:3: 准考证号 \"20200100101\" is already on line 2"}},
+        {"list.csv:3: 准考证号 \"20200100101\" is already on line 2"},
+        {"第3行的准考证号“20200100101”与第2行重复。"}},
     Rejection{"duplicate_id", kHeader + kRowA + "20200100102,李秀英,431021199001010010,0(缺考)\n",
-        {"list.csv:3: 身份证号 \"431021199001010010\" is already on line 2"}},
+        {"list.csv:3: 身份证号 \"431021199001010010\" is already on line 2"},
+        {"第3行的身份证号“431021199001010010”与第2行重复。"}},
     Rejection{"short_row", kHeader + kRowA + "20200100102,李秀英\n",
-        {"list.csv:3: the row has 2 fields, but 身份证号 is field 3"}},
+        {"list.csv:3: the row has 2 fields, but 身份证号 is field 3"},
+        {"第3行只有2栏，缺少身份证号（应在第3栏）。"}},
     Rejection{"header_lacks_column", "准考证号,姓名,身份证,成绩\n" + kRowA,
-        {"list.csv:1: the header lacks the column 身份证号"}},
+        {"list.csv:1: the header lacks the column 身份证号"},
+        {"第1行的表头缺少“身份证号”一栏。"}},
     Rejection{"header_column_twice", "准考证号,姓名,身份证号,成绩,姓名\n" + kRowA,
-        {"list.csv:1: the column 姓名 appears twice in the header"}},
+        {"list.csv:1: the column 姓名 appears twice in the header"},
+        {"第1行的表头里“姓名”一栏出现了两次。"}},
     Rejection{"header_only", kHeader,
-        {"list.csv: the list holds no candidate"}},
+        {"list.csv: the list holds no candidate"},
+        {"名单里只有表头，没有考生。"}},
     Rejection{"empty_file", "",
-        {"list.csv: the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 and 成绩"}},
+        {"list.csv: the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 and 成绩"},
+        {"这个文件是空的。第一行应是表头，含准考证号、姓名、身份证号、成绩四栏。"}},
     Rejection{"neither_utf8_nor_gb18030", kHeader + kRowA + "\xFF,\n",
-        {"list.csv:3: the text is neither UTF-8 nor GB18030 here"}},
+        {"list.csv:3: the text is neither UTF-8 nor GB18030 here"},
+        {"第3行的文字既不是UTF-8编码也不是GB18030编码。请把表格重新另存为CSV。"}},
     // A six-byte form of the first UTF-8 (a code point beyond U+10FFFF) in a
     // name: once let through, it ended the list compiler with an exception.
     Rejection{"utf8_beyond_unicode", kHeader + "20200100101,张\xFD\xB7\xA1\x8D\xB0\xA8,431021199001010010,80.8\n",
-        {"list.csv:2: the text is neither UTF-8 nor GB18030 here"}},
+        {"list.csv:2: the text is neither UTF-8 nor GB18030 here"},
+        {"第2行的文字既不是UTF-8编码也不是GB18030编码。请把表格重新另存为CSV。"}},
+    // Forms UTF-8 forbids, each of which GB18030 does not read either, so
+    // both platforms' decoders must refuse them alike.
+    Rejection{"utf8_surrogate_after_bom", "\xEF\xBB\xBF" + kHeader + "20200100101,张\xED\xA0\x80,431021199001010010,80.8\n",
+        {"list.csv:2: the file starts with a UTF-8 byte-order mark but is not UTF-8 here"},
+        {"第2行的文字不是UTF-8编码，可文件开头标明是UTF-8。请把表格重新另存为CSV。"}},
+    Rejection{"utf8_overlong_after_bom", "\xEF\xBB\xBF" + kHeader + kRowA + "20200100102,\xC0\xAF,43102119920315002X,0(缺考)\n",
+        {"list.csv:3: the file starts with a UTF-8 byte-order mark but is not UTF-8 here"},
+        {"第3行的文字不是UTF-8编码，可文件开头标明是UTF-8。请把表格重新另存为CSV。"}},
+    Rejection{"utf8_truncated_at_end", "\xEF\xBB\xBF" + kHeader + kRowA + "\xE5\xBC",
+        {"list.csv:3: the file starts with a UTF-8 byte-order mark but is not UTF-8 here"},
+        {"第3行的文字不是UTF-8编码，可文件开头标明是UTF-8。请把表格重新另存为CSV。"}},
     Rejection{"bom_but_not_utf8", "\xEF\xBB\xBF" + kHeader + "\xD5\xC5\xCE\xB0\n",
-        {"list.csv:2: the file starts with a UTF-8 byte-order mark but is not UTF-8 here"}},
-    Rejection{"utf16", std::string("\xFF\xFE\x00\x00", 4),
-        {"list.csv: the file is UTF-16; save it as CSV in UTF-8 or GB18030"}},
-    Rejection{"unclosed_quote", kHeader + kRowA + "\"20200100102,李秀英\n",
-        {"list.csv:3: a quoted field is not closed before the end of the file"}},
+        {"list.csv:2: the file starts with a UTF-8 byte-order mark but is not UTF-8 here"},
+        {"第2行的文字不是UTF-8编码，可文件开头标明是UTF-8。请把表格重新另存为CSV。"}},
+    // What a spreadsheet writes when "save as" picks anything but CSV.
+    Rejection{"xlsx_workbook", std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml",
+        {"list.csv: the file is a workbook (.xlsx), not a CSV" + kSaveAsCsvEnglish},
+        {"这个文件是Excel工作簿（.xlsx），不是CSV文件。" + kSaveAsCsvChinese}},
+    Rejection{"xls_workbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10),
+        {"list.csv: the file is an old-format workbook (.xls), not a CSV" + kSaveAsCsvEnglish},
+        {"这个文件是旧版Excel工作簿（.xls），不是CSV文件。" + kSaveAsCsvChinese}},
+    Rejection{"utf16_little_endian", std::string("\xFF\xFE\x00\x00", 4),
+        {"list.csv: the file is UTF-16 (\"Unicode text\"), not a CSV" + kSaveAsCsvEnglish},
+        {"这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + kSaveAsCsvChinese}},
+    Rejection{"utf16_big_endian", std::string("\xFE\xFF\x51\xC6\x80\x03", 6),
+        {"list.csv: the file is UTF-16 (\"Unicode text\"), not a CSV" + kSaveAsCsvEnglish},
+        {"这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + kSaveAsCsvChinese}},
+    Rejection{"utf16_without_byte_order_mark", std::string("2\x00" "0\x00" "2\x00" "0\x00" "\t\x00" "8\x00", 12),
+        {"list.csv: the file is UTF-16 (\"Unicode text\"), not a CSV" + kSaveAsCsvEnglish},
+        {"这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + kSaveAsCsvChinese}},
+    // Reported where the quote opens, not at the end of the file, which may
+    // be thousands of lines further on.
+    Rejection{"unclosed_quote", kHeader + kRowA + "\"20200100102,李秀英\n" + kRowB + kRowC,
+        {"list.csv:3: a quoted field opens here and is not closed before the end of the file"},
+        {"第3行有一个引号没有配对：从这里起到文件末尾都没有结束的引号。"}},
+    Rejection{"unclosed_quote_after_a_closed_one", kHeader + "\"20200100101\",张伟,431021199001010010,80.8,\"a\nb\"\n" + kRowB + "20200100103,\"欧阳思琪\n" + kRowD,
+        {"list.csv:5: a quoted field opens here and is not closed before the end of the file"},
+        {"第5行有一个引号没有配对：从这里起到文件末尾都没有结束的引号。"}},
     Rejection{"quote_inside_field", kHeader + "2020\"0100101,张伟,431021199001010010,80.8\n",
-        {"list.csv:2: the CSV is malformed here: error parsing data while strict checking enabled"}},
+        {"list.csv:2: the CSV is malformed here: error parsing data while strict checking enabled"},
+        {"第2行的CSV格式不对：引号用错了。带引号的栏要整栏用引号括起来，栏内的引号要写成两个。"}},
     Rejection{"every_fault_listed", kHeader + "2020,张伟,431021199001010010,80.8\n" + kRowB +
                   "20200100103,欧阳思琪,431022198811200134,74\n" + "20200100104,王,431024199506070245,\n",
         {"list.csv:2: 准考证号 \"2020\" is not 11 digits",
          "list.csv:4: 身份证号 \"431022198811200134\" has the check character 4 where the number needs 3",
          "list.csv:5: 姓名 \"王\" is not 2 to 4 Han characters",
-         "list.csv:5: 成绩 is empty"}}
+         "list.csv:5: 成绩 is empty"},
+        {"第2行的准考证号“2020”不是11位数字。",
+         "第4行的身份证号“431022198811200134”的最后一位是4，按前17位应是3，请核对号码。",
+         "第5行的姓名“王”不是2到4个汉字。",
+         "第5行的成绩是空的。"}}
 ), [](const auto &p) { return std::string(p.param.name); });
 // clang-format on
 
@@ -186,7 +290,7 @@ TEST(AcceptedList, ColumnsReorderedQuotedAndExtra)
     EXPECT_EQ(result.rows[3].id, U"431024199506070245");
 }
 
-std::string rowsOfCount(std::size_t count)
+std::string rowsOfCount(std::size_t count, const std::string &score = "60")
 {
     std::string bytes = kHeader;
     char body[32];
@@ -195,7 +299,7 @@ std::string rowsOfCount(std::size_t count)
         const std::u32string digits(body, body + 17);
         std::snprintf(body + 17, sizeof body - 17, "%c", candidate_list::checkCharacter(digits));
         bytes += "2020" + std::string(7 - std::to_string(i).size(), '0') + std::to_string(i) +
-                 ",张伟," + body + ",60\n";
+                 ",张伟," + body + "," + score + "\n";
     }
     return bytes;
 }
@@ -209,6 +313,100 @@ TEST(ListSize, SixteenBitRowPositionBoundsTheList)
     EXPECT_EQ(faultsOf(rowsOfCount(candidate_list::kMaxRows + 1)),
               "list.csv: the list holds 32767 candidates; at most 32766 fit the 16-bit row "
               "position\n");
+}
+
+// A list too long is refused for its length alone, before its rows are
+// checked: their faults would only bury the one that matters.
+TEST(ListSize, TooLongIsRefusedBeforeItsRowsAreChecked)
+{
+    const auto result = read(rowsOfCount(candidate_list::kMaxRows + 5, "bad"));
+    ASSERT_EQ(result.faults.size(), 1u) << candidate_list::describe("list.csv", result.faults);
+    EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::TooManyRows);
+    EXPECT_EQ(result.faults[0].number, candidate_list::kMaxRows + 5);
+    EXPECT_EQ(candidate_list::renderChinese(result.faults[0]),
+              "名单有32771名考生，太多了：最多只能有32766名。");
+}
+
+TEST(LongReport, ShowsTheFirstHundredFaultsAndTheirNumber)
+{
+    const auto result = read(rowsOfCount(250, "bad"));
+    ASSERT_EQ(result.faults.size(), 250u);
+    const auto english = linesOf(candidate_list::describe("list.csv", result.faults));
+    ASSERT_EQ(english.size(), candidate_list::kShownFaults + 1);
+    EXPECT_TRUE(english[99].starts_with("list.csv:101: 成绩 \"bad\" is not a score"))
+        << english[99];
+    EXPECT_EQ(english.back(), "list.csv: the first 100 of 250 faults are listed");
+    const auto chinese = linesOf(candidate_list::describeChinese(result.faults));
+    ASSERT_EQ(chinese.size(), candidate_list::kShownFaults + 1);
+    EXPECT_TRUE(chinese[99].starts_with("第101行的成绩“bad”写法不对")) << chinese[99];
+    EXPECT_EQ(chinese.back(), "共有250处错误，以上只列出前100处。");
+
+    EXPECT_EQ(
+        linesOf(candidate_list::describe("list.csv", read(rowsOfCount(100, "bad")).faults)).size(),
+        candidate_list::kShownFaults)
+        << "a hundred faults are all listed, with no note";
+}
+
+// The office's tool reads the fault itself, not its English.
+TEST(FaultValue, HoldsLineColumnKindAndText)
+{
+    const auto result = read(kHeader + kRowA + "20200100102,李秀英,431021199203150023,0(缺考)\n");
+    ASSERT_EQ(result.faults.size(), 1u);
+    EXPECT_EQ(result.faults[0],
+              (candidate_list::Fault{.line = 3,
+                                     .column = candidate_list::Column::Id,
+                                     .kind = candidate_list::FaultKind::IdWrongCheckCharacter,
+                                     .text = U"431021199203150023",
+                                     .character = U'X'}));
+}
+
+// A row whose first field is quoted over several lines is named by the line
+// it starts on, where a clerk finds it in a text editor.
+TEST(FaultValue, RowSpanningLinesIsNamedByItsFirstLine)
+{
+    const auto result =
+        read(kHeader + kRowA + "\"20200\n100102\",李秀英,43102119920315002X,0(缺考)\n");
+    ASSERT_EQ(result.faults.size(), 1u);
+    EXPECT_EQ(result.faults[0].line, 3);
+    EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::ContainsSpace);
+}
+
+struct TelephoneCase {
+    const char *telephone;
+    bool acceptable;
+};
+
+TEST(Telephone, DigitsOneHyphenDigits)
+{
+    const TelephoneCase cases[] = {
+        {"0743-1234567", true},
+        {"0-0", true},
+        {"07431234567", false},
+        {"0743--1234567", false},
+        {"-1234567", false},
+        {"0743-", false},
+        {"0743-123 4567", false},
+        {"0743-１234567", false},
+        {"", false},
+        {"0743-1234567-8", false},
+        {"+86-7431234567", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(candidate_list::acceptableTelephone(c.telephone), c.acceptable) << c.telephone;
+        EXPECT_EQ(candidate_list::checkTelephone(c.telephone).has_value(), !c.acceptable)
+            << c.telephone;
+    }
+    const auto fault = candidate_list::checkTelephone("0743 1234567");
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(candidate_list::renderEnglish(*fault),
+              "the telephone number \"0743 1234567\" is not ASCII digits, one hyphen, ASCII "
+              "digits, as 0743-1234567");
+    EXPECT_EQ(candidate_list::renderChinese(*fault),
+              "联系电话“0743 1234567”写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-"
+              "1234567。");
+    EXPECT_EQ(candidate_list::renderChinese(*candidate_list::checkTelephone("\xFF-1")),
+              "联系电话“\uFFFD-1”写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-"
+              "1234567。");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // does not.
 
 #include "candidate_list/candidate_list.h"
-#include "candidate_list/iconv_text.h"
+#include "candidate_list/text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -27,9 +27,8 @@ TEST(OfficeList, IsSavedAsAChineseSpreadsheetSavesIt)
 {
     const std::string bytes = bytesOf(OFFICE_LIST);
     ASSERT_FALSE(bytes.empty());
-    std::optional<candidate_list::detail::DecodeFailure> failure;
-    candidate_list::detail::convertToUtf8(bytes, "UTF-8", failure);
-    EXPECT_TRUE(failure) << "the list must be GB18030, not UTF-8";
+    EXPECT_TRUE(candidate_list::detail::utf8Failure(bytes))
+        << "the list must be GB18030, not UTF-8";
 
     const auto lines = std::count(bytes.begin(), bytes.end(), '\n');
     std::size_t crlf = 0;
@@ -37,11 +36,12 @@ TEST(OfficeList, IsSavedAsAChineseSpreadsheetSavesIt)
         ++crlf;
     EXPECT_EQ(crlf, static_cast<std::size_t>(lines)) << "every line must end in CRLF";
 
-    const std::string header = candidate_list::detail::convertToUtf8(
-        bytes.substr(0, bytes.find("\r\n")), "GB18030", failure);
-    ASSERT_FALSE(failure);
-    EXPECT_FALSE(header.starts_with("准考证号,姓名,身份证号,成绩"))
-        << "the columns must stand in another order than in the shipped list: " << header;
+    std::size_t failure = 0;
+    const auto header =
+        candidate_list::detail::gb18030ToUtf8(bytes.substr(0, bytes.find("\r\n")), failure);
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->starts_with("准考证号,姓名,身份证号,成绩"))
+        << "the columns must stand in another order than in the shipped list: " << *header;
 }
 
 TEST(OfficeList, PassesTheChecksAndHoldsEveryKindOfRow)
@@ -56,8 +56,8 @@ TEST(OfficeList, PassesTheChecksAndHoldsEveryKindOfRow)
         return std::any_of(office.rows.begin(), office.rows.end(), pred);
     };
     EXPECT_TRUE(any([](const auto &r) {
-        return !candidate_list::encodable(r.name, "GB2312") &&
-               candidate_list::encodable(r.name, "GBK");
+        return !candidate_list::encodable(r.name, candidate_list::Charset::Gb2312) &&
+               candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
     })) << "a name outside GB 2312";
     EXPECT_TRUE(any([](const auto &r) { return r.id.back() == U'X'; })) << "an ID ending in X";
     EXPECT_TRUE(any([](const auto &r) { return r.score == U"0(缺考)"; })) << "an absent candidate";

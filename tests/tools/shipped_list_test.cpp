@@ -25,7 +25,7 @@ protected:
     }
     static const std::vector<candidate_list::Row> &rows() { return s_result.rows; }
 
-    template <typename Pred> static long count(Pred pred)
+    template <typename Pred> static std::ptrdiff_t count(Pred pred)
     {
         return std::count_if(rows().begin(), rows().end(), pred);
     }
@@ -69,13 +69,13 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
     for (const auto &r : rows())
         byName[r.name].push_back(&r);
     EXPECT_EQ(byName.size(), 2364u);
-    long shared = 0, sharedRows = 0;
+    std::ptrdiff_t shared = 0, sharedRows = 0;
     for (const auto &[name, holders] : byName) {
         if (holders.size() < 2)
             continue;
         EXPECT_LE(holders.size(), 4u) << candidate_list::toUtf8(name);
         ++shared;
-        sharedRows += static_cast<long>(holders.size());
+        sharedRows += static_cast<std::ptrdiff_t>(holders.size());
         // Candidates who share a name are still told apart by both keys.
         for (std::size_t i = 1; i < holders.size(); ++i) {
             EXPECT_NE(holders[i]->ticket, holders[0]->ticket);
@@ -86,11 +86,14 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
     EXPECT_EQ(sharedRows, 167);
 
     const auto gbkOnly = count([](const auto &r) {
-        return !candidate_list::encodable(r.name, "GB2312") &&
-               candidate_list::encodable(r.name, "GBK");
+        return !candidate_list::encodable(r.name, candidate_list::Charset::Gb2312) &&
+               candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
     });
     EXPECT_EQ(gbkOnly, 11);
-    EXPECT_EQ(count([](const auto &r) { return !candidate_list::encodable(r.name, "GBK"); }), 0);
+    EXPECT_EQ(count([](const auto &r) {
+                  return !candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
+              }),
+              0);
 }
 
 TEST_F(ShippedList, ScoresHaveTheProfileOfTheResultList)

@@ -1,12 +1,11 @@
 #include "candidate_list.h"
 
-#include "iconv_text.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <csv.h>
-#include <optional>
 #include <unordered_map>
 
 namespace candidate_list {
@@ -22,24 +21,30 @@ struct Record {
     std::vector<std::string> fields;
 };
 
+// The records of the list, kept only up to the most that can fit: a list of
+// more rows is refused as a whole, by their number, however long it is.
 struct ParseState {
     std::vector<Record> records;
+    std::size_t count = 0; // records with a field that is not empty
     Record current;
-    int line = 0;
+    int recordLine = 0;
 };
 
 void onField(void *text, std::size_t length, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
     if (state.current.fields.empty())
-        state.current.line = state.line;
+        state.current.line = state.recordLine;
     state.current.fields.emplace_back(text ? static_cast<const char *>(text) : "", length);
 }
 
 void onRecordEnd(int, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
-    state.records.push_back(std::move(state.current));
+    const bool blank = std::all_of(state.current.fields.begin(), state.current.fields.end(),
+                                   [](const std::string &f) { return f.empty(); });
+    if (!blank && ++state.count <= kMaxRows + 1)
+        state.records.push_back(std::move(state.current));
     state.current = {};
 }
 
@@ -58,37 +63,60 @@ int lineOfOffset(std::string_view text, std::size_t offset)
                text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n'));
 }
 
+Fault fileFault(FaultKind kind, std::size_t number = 0)
+{
+    return {.kind = kind, .number = number};
+}
+
+Fault lineFault(int line, FaultKind kind)
+{
+    return {.line = line, .kind = kind};
+}
+
+std::u32string asciiText(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
 // Splits the text into records with the line each one starts on. Fed a line
-// at a time so that every record knows its line.
-bool parseCsv(std::string_view text, std::vector<Record> &records, std::vector<Fault> &faults)
+// at a time, so that each record knows its first line and a quoted field
+// that is never closed is reported where it opens.
+std::optional<Fault> parseCsv(std::string_view text, ParseState &state)
 {
     csv_parser parser;
     csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
     csv_set_space_func(&parser, nothingIsBlank);
-    ParseState state;
-    bool ok = true;
+    std::optional<Fault> fault;
+    int line = 0;
+    int quoteLine = 0; // the line where the quoted field still open began
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         end = end == std::string_view::npos ? text.size() : end + 1;
-        ++state.line;
+        ++line;
+        if (quoteLine == 0)
+            state.recordLine = line;
         const std::string_view chunk = text.substr(start, end - start);
         if (csv_parse(&parser, chunk.data(), chunk.size(), onField, onRecordEnd, &state) !=
             chunk.size()) {
-            faults.push_back({state.line, std::string("the CSV is malformed here: ") +
-                                              csv_strerror(csv_error(&parser))});
-            ok = false;
+            const int error = csv_error(&parser);
+            fault = Fault{.line = line,
+                          .kind = FaultKind::MalformedCsv,
+                          .text = asciiText(csv_strerror(error)),
+                          .number = static_cast<std::size_t>(error)};
             break;
         }
+        // After a line break, a field is still going only inside quotes.
+        if (parser.quoted == 0)
+            quoteLine = 0;
+        else if (quoteLine == 0)
+            quoteLine = line;
         start = end;
     }
-    if (ok && csv_fini(&parser, onField, onRecordEnd, &state) != 0) {
-        faults.push_back({state.line, "a quoted field is not closed before the end of the file"});
-        ok = false;
-    }
+    if (!fault && csv_fini(&parser, onField, onRecordEnd, &state) != 0)
+        fault = lineFault(quoteLine > 0 ? quoteLine : line, FaultKind::UnclosedQuote);
     csv_free(&parser);
-    records = std::move(state.records);
-    return ok;
+    return fault;
 }
 
 bool isDigit(char32_t c)
@@ -141,100 +169,92 @@ bool isScore(std::u32string_view s)
            isNumericScore(s.substr(0, s.size() - kBonus.size()));
 }
 
-// Long junk is cut so that a message stays one readable line.
-std::string quoted(std::u32string_view value)
-{
-    constexpr std::size_t kShown = 40;
-    if (value.size() > kShown)
-        return '"' + toUtf8(value.substr(0, kShown)) + "…\"";
-    return '"' + toUtf8(value) + '"';
-}
+// The format rule of one column: the kind of fault, or nothing; character
+// is set for the faults that name one.
+using FormatRule = std::optional<FaultKind> (*)(std::u32string_view, char32_t &);
 
-// The format rule of one column; returns the fault, or nothing.
-using FormatRule = std::optional<std::string> (*)(std::u32string_view);
-
-std::optional<std::string> ticketRule(std::u32string_view v)
+std::optional<FaultKind> ticketRule(std::u32string_view v, char32_t &)
 {
     if (v.size() == 11 && allDigits(v))
         return std::nullopt;
-    return " is not 11 digits";
+    return FaultKind::TicketNotElevenDigits;
 }
 
-std::optional<std::string> idRule(std::u32string_view v)
+std::optional<FaultKind> idRule(std::u32string_view v, char32_t &character)
 {
     const bool shaped = v.size() == 18 && allDigits(v.substr(0, 17)) &&
                         (isDigit(v[17]) || v[17] == U'X' || v[17] == U'x');
     if (!shaped)
-        return " is not 17 digits followed by a digit or an upper-case X";
+        return FaultKind::IdNotShaped;
     if (v[17] == U'x')
-        return " ends in a lower-case x; write an upper-case X";
+        return FaultKind::IdLowerCaseX;
     const char wanted = checkCharacter(v.substr(0, 17));
-    if (static_cast<char32_t>(wanted) != v[17])
-        return " has the check character " + toUtf8(v.substr(17)) + " where the number needs " +
-               wanted;
-    return std::nullopt;
-}
-
-std::string codePoint(char32_t c)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
+    if (static_cast<char32_t>(wanted) == v[17])
+        return std::nullopt;
+    character = static_cast<char32_t>(wanted);
+    return FaultKind::IdWrongCheckCharacter;
 }
 
 // The windows are drawn with fonts for the GBK character set, so a name
 // beyond it would show as an empty box; GB18030 and UTF-8 carry such names.
-std::optional<std::string> nameRule(std::u32string_view v)
+std::optional<FaultKind> nameRule(std::u32string_view v, char32_t &character)
 {
     if (v.size() < 2 || v.size() > 4 || !std::all_of(v.begin(), v.end(), isHan))
-        return " is not 2 to 4 Han characters";
-    const auto outside = std::find_if(v.begin(), v.end(), [](char32_t c) {
-        return !encodable(std::u32string_view(&c, 1), "GBK");
-    });
+        return FaultKind::NameNotHan;
+    const auto outside = std::find_if_not(v.begin(), v.end(), detail::inGbk);
     if (outside == v.end())
         return std::nullopt;
-    return " has " + codePoint(*outside) +
-           ", which is outside GBK; the windows show only GBK characters";
+    character = *outside;
+    return FaultKind::NameOutsideGbk;
 }
 
-std::optional<std::string> scoreRule(std::u32string_view v)
+std::optional<FaultKind> scoreRule(std::u32string_view v, char32_t &)
 {
     if (isScore(v))
         return std::nullopt;
-    return " is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by "
-           "(退役士兵加10分)";
+    return FaultKind::ScoreNotAScore;
 }
 
-struct Column {
+struct ColumnRule {
+    Column column;
     std::string_view header;
     FormatRule rule;
     std::u32string Row::*field;
     bool unique;
 };
 
-const std::array<Column, 4> kColumns{{
-    {kTicketHeader, ticketRule, &Row::ticket, true},
-    {kNameHeader, nameRule, &Row::name, false},
-    {kIdHeader, idRule, &Row::id, true},
-    {kScoreHeader, scoreRule, &Row::score, false},
+const std::array<ColumnRule, 4> kColumns{{
+    {Column::Ticket, kTicketHeader, ticketRule, &Row::ticket, true},
+    {Column::Name, kNameHeader, nameRule, &Row::name, false},
+    {Column::Id, kIdHeader, idRule, &Row::id, true},
+    {Column::Score, kScoreHeader, scoreRule, &Row::score, false},
 }};
 
-std::optional<std::string> checkValue(const Column &column, std::u32string_view value)
+std::string_view headerOf(Column column)
 {
-    const std::string head(column.header);
-    if (value.empty())
-        return head + " is empty";
-    if (std::any_of(value.begin(), value.end(), isBlank))
-        return head + ' ' + quoted(value) + " contains a space";
-    if (auto fault = column.rule(value))
-        return head + ' ' + quoted(value) + *fault;
-    return std::nullopt;
+    for (const auto &c : kColumns)
+        if (c.column == column)
+            return c.header;
+    return {};
 }
 
-bool allEmpty(const Record &record)
+std::optional<Fault> checkValue(const ColumnRule &column, int line, std::u32string_view value)
 {
-    return std::all_of(record.fields.begin(), record.fields.end(),
-                       [](const std::string &f) { return f.empty(); });
+    std::optional<FaultKind> kind;
+    char32_t character = 0;
+    if (value.empty())
+        kind = FaultKind::EmptyValue;
+    else if (std::any_of(value.begin(), value.end(), isBlank))
+        kind = FaultKind::ContainsSpace;
+    else
+        kind = column.rule(value, character);
+    if (!kind)
+        return std::nullopt;
+    return Fault{.line = line,
+                 .column = column.column,
+                 .kind = *kind,
+                 .text = std::u32string(value),
+                 .character = character};
 }
 
 // Where each of the four columns stands in the header, or faults.
@@ -247,16 +267,18 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
             if (header.fields[i] != kColumns[c].header)
                 continue;
             if (found[c])
-                faults.push_back({header.line, "the column " + std::string(kColumns[c].header) +
-                                                   " appears twice in the header"});
+                faults.push_back({.line = header.line,
+                                  .column = kColumns[c].column,
+                                  .kind = FaultKind::HeaderColumnTwice});
             found[c] = i;
         }
     }
     std::array<std::size_t, 4> where{};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (!found[c])
-            faults.push_back(
-                {header.line, "the header lacks the column " + std::string(kColumns[c].header)});
+            faults.push_back({.line = header.line,
+                              .column = kColumns[c].column,
+                              .kind = FaultKind::HeaderLacksColumn});
         else
             where[c] = *found[c];
     }
@@ -265,33 +287,71 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
     return where;
 }
 
+// A file that is not a CSV at all, as a clerk may pick it by mistake.
+std::optional<FaultKind> notCsv(std::string_view bytes)
+{
+    if (bytes.starts_with("PK\x03\x04"))
+        return FaultKind::XlsxWorkbook;
+    if (bytes.starts_with("\xD0\xCF\x11\xE0"))
+        return FaultKind::XlsWorkbook;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return FaultKind::Utf16Text;
+    // UTF-16 without a byte-order mark: every other byte of its Latin text
+    // is NUL, which no CSV of this list holds.
+    const std::string_view head = bytes.substr(0, 4096);
+    const auto nuls = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\0'));
+    if (nuls >= 2 && nuls * 4 >= head.size())
+        return FaultKind::Utf16Text;
+    return std::nullopt;
+}
+
 std::optional<std::string> decode(std::string_view bytes, std::vector<Fault> &faults)
 {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-        faults.push_back({0, "the file is UTF-16; save it as CSV in UTF-8 or GB18030"});
+    if (const auto kind = notCsv(bytes)) {
+        faults.push_back(fileFault(*kind));
         return std::nullopt;
     }
-    std::optional<detail::DecodeFailure> failure;
     if (bytes.starts_with(kUtf8Bom)) {
         bytes.remove_prefix(kUtf8Bom.size());
-        std::string text = detail::convertToUtf8(bytes, "UTF-8", failure);
+        const auto failure = detail::utf8Failure(bytes);
         if (!failure)
-            return text;
-        faults.push_back({lineOfOffset(bytes, failure->offset),
-                          "the file starts with a UTF-8 byte-order mark but is not UTF-8 here"});
+            return std::string(bytes);
+        faults.push_back(lineFault(lineOfOffset(bytes, *failure), FaultKind::NotUtf8AfterBom));
         return std::nullopt;
     }
-    std::string text = detail::convertToUtf8(bytes, "UTF-8", failure);
-    if (!failure)
-        return text;
-    const std::size_t utf8Reach = failure->offset;
-    text = detail::convertToUtf8(bytes, "GB18030", failure);
-    if (!failure)
+    const auto utf8Reach = detail::utf8Failure(bytes);
+    if (!utf8Reach)
+        return std::string(bytes);
+    std::size_t gbReach = 0;
+    if (auto text = detail::gb18030ToUtf8(bytes, gbReach))
         return text;
     // The charset that read further is the one the file was meant to be in.
-    faults.push_back({lineOfOffset(bytes, std::max(utf8Reach, failure->offset)),
-                      "the text is neither UTF-8 nor GB18030 here"});
+    faults.push_back(lineFault(lineOfOffset(bytes, std::max(*utf8Reach, gbReach)),
+                               FaultKind::NeitherUtf8NorGb18030));
     return std::nullopt;
+}
+
+// Long junk is cut so that a message stays one readable line.
+std::string shown(std::u32string_view value, std::string_view open, std::string_view close)
+{
+    constexpr std::size_t kShown = 40;
+    std::string out(open);
+    out += toUtf8(value.substr(0, kShown));
+    if (value.size() > kShown)
+        out += "…";
+    return out += close;
+}
+
+std::string codePoint(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+std::string number(std::size_t n)
+{
+    return std::to_string(n);
 }
 
 } // namespace
@@ -313,13 +373,18 @@ ReadResult read(std::string_view bytes)
     if (!text)
         return result;
 
-    std::vector<Record> records;
-    if (!parseCsv(*text, records, faults))
+    ParseState parsed;
+    if (auto fault = parseCsv(*text, parsed)) {
+        faults.push_back(std::move(*fault));
         return result;
-    std::erase_if(records, allEmpty);
+    }
+    auto &records = parsed.records;
     if (records.empty()) {
-        faults.push_back({0, "the file is empty; it needs a header row with the columns 准考证号, "
-                             "姓名, 身份证号 and 成绩"});
+        faults.push_back(fileFault(FaultKind::EmptyFile));
+        return result;
+    }
+    if (parsed.count - 1 > kMaxRows) {
+        faults.push_back(fileFault(FaultKind::TooManyRows, parsed.count - 1));
         return result;
     }
     const auto where = findColumns(records.front(), faults);
@@ -328,6 +393,7 @@ ReadResult read(std::string_view bytes)
 
     std::array<std::unordered_map<std::u32string, int>, 4> seen;
     std::vector<Row> rows;
+    rows.reserve(records.size() - 1);
     for (auto record = records.begin() + 1; record != records.end(); ++record) {
         Row row;
         row.line = record->line;
@@ -335,9 +401,11 @@ ReadResult read(std::string_view bytes)
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::size_t index = (*where)[c];
             if (index >= record->fields.size()) {
-                faults.push_back({row.line, "the row has " + std::to_string(record->fields.size()) +
-                                                " fields, but " + std::string(kColumns[c].header) +
-                                                " is field " + std::to_string(index + 1)});
+                faults.push_back({.line = row.line,
+                                  .column = kColumns[c].column,
+                                  .kind = FaultKind::ShortRow,
+                                  .number = record->fields.size(),
+                                  .position = index + 1});
                 complete = false;
                 break;
             }
@@ -347,55 +415,207 @@ ReadResult read(std::string_view bytes)
             continue;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::u32string &value = row.*kColumns[c].field;
-            if (auto fault = checkValue(kColumns[c], value)) {
-                faults.push_back({row.line, *fault});
+            if (auto fault = checkValue(kColumns[c], row.line, value)) {
+                faults.push_back(std::move(*fault));
                 continue;
             }
             if (!kColumns[c].unique)
                 continue;
             auto [at, inserted] = seen[c].emplace(value, row.line);
             if (!inserted)
-                faults.push_back({row.line, std::string(kColumns[c].header) + ' ' + quoted(value) +
-                                                " is already on line " +
-                                                std::to_string(at->second)});
+                faults.push_back({.line = row.line,
+                                  .column = kColumns[c].column,
+                                  .kind = FaultKind::Duplicate,
+                                  .text = value,
+                                  .number = static_cast<std::size_t>(at->second)});
         }
         rows.push_back(std::move(row));
     }
 
-    if (rows.empty())
-        faults.push_back({0, "the list holds no candidate"});
-    else if (rows.size() > kMaxRows)
-        faults.push_back({0, "the list holds " + std::to_string(rows.size()) +
-                                 " candidates; at most " + std::to_string(kMaxRows) +
-                                 " fit the 16-bit row position"});
+    if (rows.empty() && faults.empty())
+        faults.push_back(fileFault(FaultKind::NoCandidate));
     if (faults.empty())
         result.rows = std::move(rows);
     return result;
 }
 
+ReadResult read(std::span<const std::uint8_t> bytes)
+{
+    return read(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+}
+
+std::string renderEnglish(const Fault &f)
+{
+    const std::string head(headerOf(f.column));
+    const std::string value = head + ' ' + shown(f.text, "\"", "\"");
+    const std::string saveAsCsv =
+        "; open it in Excel or WPS and save it with 另存为 as CSV (comma-separated), then use "
+        "that file";
+    switch (f.kind) {
+    case FaultKind::XlsxWorkbook:
+        return "the file is a workbook (.xlsx), not a CSV" + saveAsCsv;
+    case FaultKind::XlsWorkbook:
+        return "the file is an old-format workbook (.xls), not a CSV" + saveAsCsv;
+    case FaultKind::Utf16Text:
+        return "the file is UTF-16 (\"Unicode text\"), not a CSV" + saveAsCsv;
+    case FaultKind::EmptyFile:
+        return "the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 "
+               "and 成绩";
+    case FaultKind::NoCandidate:
+        return "the list holds no candidate";
+    case FaultKind::TooManyRows:
+        return "the list holds " + number(f.number) + " candidates; at most " + number(kMaxRows) +
+               " fit the 16-bit row position";
+    case FaultKind::NotUtf8AfterBom:
+        return "the file starts with a UTF-8 byte-order mark but is not UTF-8 here";
+    case FaultKind::NeitherUtf8NorGb18030:
+        return "the text is neither UTF-8 nor GB18030 here";
+    case FaultKind::MalformedCsv:
+        return "the CSV is malformed here: " + toUtf8(f.text);
+    case FaultKind::UnclosedQuote:
+        return "a quoted field opens here and is not closed before the end of the file";
+    case FaultKind::HeaderLacksColumn:
+        return "the header lacks the column " + head;
+    case FaultKind::HeaderColumnTwice:
+        return "the column " + head + " appears twice in the header";
+    case FaultKind::ShortRow:
+        return "the row has " + number(f.number) + " fields, but " + head + " is field " +
+               number(f.position);
+    case FaultKind::EmptyValue:
+        return head + " is empty";
+    case FaultKind::ContainsSpace:
+        return value + " contains a space";
+    case FaultKind::TicketNotElevenDigits:
+        return value + " is not 11 digits";
+    case FaultKind::IdNotShaped:
+        return value + " is not 17 digits followed by a digit or an upper-case X";
+    case FaultKind::IdLowerCaseX:
+        return value + " ends in a lower-case x; write an upper-case X";
+    case FaultKind::IdWrongCheckCharacter:
+        return value + " has the check character " + toUtf8(f.text.substr(17)) +
+               " where the number needs " + toUtf8(std::u32string(1, f.character));
+    case FaultKind::NameNotHan:
+        return value + " is not 2 to 4 Han characters";
+    case FaultKind::NameOutsideGbk:
+        return value + " has " + codePoint(f.character) +
+               ", which is outside GBK; the windows show only GBK characters";
+    case FaultKind::ScoreNotAScore:
+        return value + " is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score "
+                       "followed by (退役士兵加10分)";
+    case FaultKind::Duplicate:
+        return value + " is already on line " + number(f.number);
+    case FaultKind::TelephoneNotShaped:
+        return "the telephone number " + shown(f.text, "\"", "\"") +
+               " is not ASCII digits, one hyphen, ASCII digits, as 0743-1234567";
+    }
+    return {};
+}
+
+std::string renderChinese(const Fault &f)
+{
+    const std::string at = f.line > 0 ? "第" + number(static_cast<std::size_t>(f.line)) + "行" : "";
+    const std::string head(headerOf(f.column));
+    const std::string value = at + "的" + head + shown(f.text, "“", "”");
+    const std::string saveAsCsv = "请用Excel或WPS打开它，点“另存为”，保存类型选“CSV（逗号分隔）”，"
+                                  "再选用存好的CSV文件。";
+    switch (f.kind) {
+    case FaultKind::XlsxWorkbook:
+        return "这个文件是Excel工作簿（.xlsx），不是CSV文件。" + saveAsCsv;
+    case FaultKind::XlsWorkbook:
+        return "这个文件是旧版Excel工作簿（.xls），不是CSV文件。" + saveAsCsv;
+    case FaultKind::Utf16Text:
+        return "这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + saveAsCsv;
+    case FaultKind::EmptyFile:
+        return "这个文件是空的。第一行应是表头，含准考证号、姓名、身份证号、成绩四栏。";
+    case FaultKind::NoCandidate:
+        return "名单里只有表头，没有考生。";
+    case FaultKind::TooManyRows:
+        return "名单有" + number(f.number) + "名考生，太多了：最多只能有" + number(kMaxRows) +
+               "名。";
+    case FaultKind::NotUtf8AfterBom:
+        return at + "的文字不是UTF-8编码，可文件开头标明是UTF-8。请把表格重新另存为CSV。";
+    case FaultKind::NeitherUtf8NorGb18030:
+        return at + "的文字既不是UTF-8编码也不是GB18030编码。请把表格重新另存为CSV。";
+    case FaultKind::MalformedCsv:
+        // libcsv's other errors are of memory: a field too long to hold.
+        if (f.number != CSV_EPARSE)
+            return at + "的一栏太长，读不下：这个文件不像是考生名单。";
+        return at +
+               "的CSV格式不对：引号用错了。带引号的栏要整栏用引号括起来，栏内的引号要写成两个。";
+    case FaultKind::UnclosedQuote:
+        return at + "有一个引号没有配对：从这里起到文件末尾都没有结束的引号。";
+    case FaultKind::HeaderLacksColumn:
+        return at + "的表头缺少“" + head + "”一栏。";
+    case FaultKind::HeaderColumnTwice:
+        return at + "的表头里“" + head + "”一栏出现了两次。";
+    case FaultKind::ShortRow:
+        return at + "只有" + number(f.number) + "栏，缺少" + head + "（应在第" +
+               number(f.position) + "栏）。";
+    case FaultKind::EmptyValue:
+        return at + "的" + head + "是空的。";
+    case FaultKind::ContainsSpace:
+        return value + "里有空格，请删去。";
+    case FaultKind::TicketNotElevenDigits:
+        return value + "不是11位数字。";
+    case FaultKind::IdNotShaped:
+        return value + "不是18位：应为17位数字，再加一位数字或大写X。";
+    case FaultKind::IdLowerCaseX:
+        return value + "末尾是小写x，请改为大写X。";
+    case FaultKind::IdWrongCheckCharacter:
+        return value + "的最后一位是" + toUtf8(f.text.substr(17)) + "，按前17位应是" +
+               toUtf8(std::u32string(1, f.character)) + "，请核对号码。";
+    case FaultKind::NameNotHan:
+        return value + "不是2到4个汉字。";
+    case FaultKind::NameOutsideGbk:
+        return value + "里的“" + toUtf8(std::u32string(1, f.character)) + "”（" +
+               codePoint(f.character) + "）不在GBK字符集内，查询程序显示不出来。";
+    case FaultKind::ScoreNotAScore:
+        return value + "写法不对，应写成80.8、80、0(缺考)、0(违纪)，或在分数后加(退役士兵加10分)，"
+                       "括号用英文括号。";
+    case FaultKind::Duplicate:
+        return value + "与第" + number(f.number) + "行重复。";
+    case FaultKind::TelephoneNotShaped:
+        return "联系电话" + shown(f.text, "“", "”") +
+               "写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-1234567。";
+    }
+    return {};
+}
+
 std::string describe(std::string_view path, const std::vector<Fault> &faults)
 {
     std::string out;
-    for (const Fault &fault : faults) {
+    for (std::size_t i = 0; i < faults.size() && i < kShownFaults; ++i) {
         out += path;
-        if (fault.line > 0)
-            out += ':' + std::to_string(fault.line);
-        out += ": " + fault.message + '\n';
+        if (faults[i].line > 0)
+            out += ':' + std::to_string(faults[i].line);
+        out += ": " + renderEnglish(faults[i]) + '\n';
     }
+    if (faults.size() > kShownFaults)
+        out += std::string(path) + ": the first " + number(kShownFaults) + " of " +
+               number(faults.size()) + " faults are listed\n";
     return out;
 }
 
-bool encodable(std::u32string_view text, const char *charset)
+std::string describeChinese(const std::vector<Fault> &faults)
 {
-    bool ok = false;
-    detail::codePointsTo(text, charset, ok);
-    return ok;
+    std::string out;
+    for (std::size_t i = 0; i < faults.size() && i < kShownFaults; ++i)
+        out += renderChinese(faults[i]) + '\n';
+    if (faults.size() > kShownFaults)
+        out += "共有" + number(faults.size()) + "处错误，以上只列出前" + number(kShownFaults) +
+               "处。\n";
+    return out;
+}
+
+bool encodable(std::u32string_view text, Charset charset)
+{
+    const auto in = charset == Charset::Gbk ? detail::inGbk : detail::inGb2312;
+    return std::all_of(text.begin(), text.end(), in);
 }
 
 std::string toUtf8(std::u32string_view text)
 {
-    bool ok = false;
-    return detail::codePointsTo(text, "UTF-8", ok);
+    return detail::codePointsToUtf8(text);
 }
 
 } // namespace candidate_list

@@ -1,15 +1,20 @@
 #pragma once
 
 // Reads the exam office's result list and checks every row against the rules
-// the program relies on. The build runs this through compile-candidate-list, so
-// a list that breaks a rule never becomes a table; the program itself never
-// sees the file.
+// the program relies on. The build runs this through compile-candidate-list,
+// and the office's own tool on Windows runs the same code, so a list that
+// breaks a rule never becomes a table and both name the same faults.
 //
 // Input is the file's bytes as a spreadsheet saved them: UTF-8 with or without
 // a byte-order mark, or GB18030/GBK; CRLF or LF; quoted fields; the four
 // columns found by their header names in any order, other columns ignored.
+// Faults are values; renderEnglish is what the build log prints and
+// renderChinese what a clerk reads.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +31,9 @@ inline constexpr std::string_view kScoreHeader = "成绩";
 // row must still fit.
 inline constexpr std::size_t kMaxRows = 32766;
 
+// A report lists this many faults and then only their number.
+inline constexpr std::size_t kShownFaults = 100;
+
 struct Row {
     int line = 0;
     std::u32string ticket;
@@ -34,9 +42,51 @@ struct Row {
     std::u32string score;
 };
 
+enum class Column { None, Ticket, Name, Id, Score };
+
+enum class FaultKind {
+    // The file as a whole.
+    XlsxWorkbook, // a zip: an Excel or WPS workbook, not its CSV
+    XlsWorkbook,  // an OLE2 compound file: the old workbook format
+    Utf16Text,    // "Unicode text", which is UTF-16
+    EmptyFile,    //
+    NoCandidate,  // a header and no row
+    TooManyRows,  // number: the rows the list holds
+    // Text and CSV, at a line.
+    NotUtf8AfterBom,       //
+    NeitherUtf8NorGb18030, //
+    MalformedCsv,          // text: the CSV parser's own words
+    UnclosedQuote,         // line: where the quoted field opens
+    // The header, at its line; column names the column.
+    HeaderLacksColumn,
+    HeaderColumnTwice,
+    // A row, at its line; column names the column and text holds its value.
+    ShortRow,              // number: the fields the row has; position: the column's field
+    EmptyValue,            //
+    ContainsSpace,         //
+    TicketNotElevenDigits, //
+    IdNotShaped,           //
+    IdLowerCaseX,          //
+    IdWrongCheckCharacter, // character: the check character the number needs
+    NameNotHan,            //
+    NameOutsideGbk,        // character: the first one outside GBK
+    ScoreNotAScore,        //
+    Duplicate,             // number: the line that holds the value first
+    // Not of the list: the telephone number the help panel gives
+    // (checkTelephone, telephone.h).
+    TelephoneNotShaped, // text: the telephone number
+};
+
 struct Fault {
     int line = 0; // 0: the file as a whole
-    std::string message;
+    Column column = Column::None;
+    FaultKind kind = FaultKind::EmptyFile;
+    std::u32string text; // the text at fault
+    std::size_t number = 0;
+    std::size_t position = 0;
+    char32_t character = 0;
+
+    bool operator==(const Fault &) const = default;
 };
 
 struct ReadResult {
@@ -45,15 +95,27 @@ struct ReadResult {
 };
 
 ReadResult read(std::string_view bytes);
+ReadResult read(std::span<const std::uint8_t> bytes);
 
-// "path:line: message" lines, one per fault.
+// One fault in a sentence, without file or line: "姓名 "张" is not 2 to 4 Han
+// characters".
+std::string renderEnglish(const Fault &fault);
+// One fault as a plain Chinese sentence, with its line and column name:
+// "第2行：姓名“张”不是2到4个汉字。"
+std::string renderChinese(const Fault &fault);
+
+// "path:line: message" lines, one per fault, the first kShownFaults of them
+// and then their number.
 std::string describe(std::string_view path, const std::vector<Fault> &faults);
+// The same in Chinese, one sentence a line.
+std::string describeChinese(const std::vector<Fault> &faults);
 
 // The GB 11643 check character for the first 17 digits of an ID number.
 char checkCharacter(std::u32string_view firstSeventeenDigits);
 
-// Whether every character of text can be written in the named iconv charset.
-bool encodable(std::u32string_view text, const char *charset);
+enum class Charset { Gbk, Gb2312 };
+// Whether every character of text is in the charset.
+bool encodable(std::u32string_view text, Charset charset);
 
 std::string toUtf8(std::u32string_view text);
 

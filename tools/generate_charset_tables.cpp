@@ -1,0 +1,184 @@
+// Build step: asks the build machine's iconv (glibc) how it decodes GB18030 and
+// which characters GBK and GB 2312 can hold, and writes the answers as tables,
+// so that the list reader decodes the same way where there is no such iconv
+// (Windows, whose code pages 54936 and 20936 Wine lacks, so they could not be
+// tested here).
+//
+//   generate-charset-tables OUTPUT.cpp
+
+#include "candidate_list/charset_tables.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iconv.h>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using candidate_list::detail::FourByteRange;
+using candidate_list::detail::kIncomplete;
+using candidate_list::detail::kInvalid;
+
+class Iconv {
+public:
+    Iconv(const char *to, const char *from)
+        : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv lacks ") + from + " to " + to);
+    }
+    ~Iconv() { iconv_close(m_cd); }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    // kInvalid, kIncomplete (a sequence that goes on), or the one code point
+    // the whole of bytes decodes to.
+    char32_t decodeOne(const std::string &bytes)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *src = const_cast<char *>(bytes.data());
+        std::size_t srcLeft = bytes.size();
+        std::array<char32_t, 4> out{};
+        char *dst = reinterpret_cast<char *>(out.data());
+        std::size_t dstLeft = sizeof out;
+        const std::size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+        if (r == static_cast<std::size_t>(-1))
+            return errno == EINVAL ? kIncomplete : kInvalid;
+        if (sizeof out - dstLeft != sizeof(char32_t))
+            throw std::runtime_error("a sequence decodes to more than one code point");
+        return out[0];
+    }
+
+    // glibc drops some characters (the tag characters) without a word: those
+    // are not held either.
+    bool encodes(char32_t c)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *src = reinterpret_cast<char *>(&c);
+        std::size_t srcLeft = sizeof c;
+        std::array<char, 16> out{};
+        char *dst = out.data();
+        std::size_t dstLeft = out.size();
+        return iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+               dstLeft < out.size();
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+const char *const kCodePoints = "UTF-32LE";
+
+void hexList(std::ostream &out, const auto &values)
+{
+    std::size_t n = 0;
+    for (const auto v : values) {
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%llX,", static_cast<unsigned long long>(v));
+        out << (n++ % 8 == 0 ? "\n   " : "") << ' ' << text;
+    }
+    out << '\n';
+}
+
+std::array<std::uint64_t, 1024> encodableBmp(const char *charset)
+{
+    Iconv encoder(charset, kCodePoints);
+    std::array<std::uint64_t, 1024> bits{};
+    for (char32_t c = 0; c < 0x10000; ++c)
+        if (encoder.encodes(c))
+            bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    for (char32_t c = 0x10000; c <= 0x10FFFF; ++c)
+        if (encoder.encodes(c))
+            throw std::runtime_error(std::string(charset) + " holds a character beyond U+FFFF");
+    return bits;
+}
+
+std::string tables()
+{
+    Iconv decoder(kCodePoints, "GB18030");
+    std::array<char32_t, 256> one{};
+    for (unsigned b = 0; b < 256; ++b)
+        one[b] = decoder.decodeOne(std::string(1, static_cast<char>(b)));
+
+    std::vector<char32_t> two(candidate_list::detail::kGb18030TwoByteSize, kInvalid);
+    for (unsigned b1 = 0x81; b1 <= 0xFE; ++b1) {
+        if (one[b1] != kIncomplete)
+            throw std::runtime_error("a byte from 0x81 to 0xFE does not lead a sequence");
+        for (unsigned b2 = 0; b2 < 256; ++b2)
+            two[(b1 - 0x81) * 256 + b2] =
+                decoder.decodeOne({static_cast<char>(b1), static_cast<char>(b2)});
+    }
+    for (unsigned b = 0; b < 256; ++b)
+        if (one[b] == kIncomplete && (b < 0x81 || b > 0xFE))
+            throw std::runtime_error("a byte outside 0x81 to 0xFE leads a sequence");
+
+    // Four-byte sequences come in long runs of consecutive code points.
+    std::vector<FourByteRange> ranges;
+    for (std::uint32_t linear = 0; linear < candidate_list::detail::kGb18030FourByteCount;
+         ++linear) {
+        const std::string bytes = candidate_list::detail::fourBytesOf(linear);
+        const char32_t c = decoder.decodeOne(bytes);
+        if (c == kInvalid || c == kIncomplete)
+            continue;
+        if (!ranges.empty()) {
+            auto &last = ranges.back();
+            if (last.linear + last.length == linear && last.codePoint + last.length == c) {
+                ++last.length;
+                continue;
+            }
+        }
+        ranges.push_back({linear, c, 1});
+    }
+
+    std::ostringstream out;
+    out << "// Generated by generate-charset-tables from the build machine's iconv; do not edit.\n"
+           "#include \"candidate_list/charset_tables.h\"\n\n"
+           "namespace candidate_list::detail {\n\n"
+           "const std::array<char32_t, 256> kGb18030OneByte = {{";
+    hexList(out, one);
+    out << "}};\n\nconst std::array<char32_t, kGb18030TwoByteSize> kGb18030TwoBytes = {{";
+    hexList(out, two);
+    out << "}};\n\nconst std::array<FourByteRange, " << ranges.size()
+        << "> kGb18030FourByteRangeTable = {{\n";
+    for (const auto &r : ranges)
+        out << "    {" << r.linear << ", 0x" << std::hex << static_cast<unsigned>(r.codePoint)
+            << std::dec << ", " << r.length << "},\n";
+    out << "}};\nconst std::span<const FourByteRange> kGb18030FourByteRanges = "
+           "kGb18030FourByteRangeTable;\n\n"
+           "const std::array<std::uint64_t, 1024> kGbkBmp = {{";
+    hexList(out, encodableBmp("GBK"));
+    out << "}};\n\nconst std::array<std::uint64_t, 1024> kGb2312Bmp = {{";
+    hexList(out, encodableBmp("GB2312"));
+    out << "}};\n\n} // namespace candidate_list::detail\n";
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: generate-charset-tables OUTPUT.cpp\n";
+        return 2;
+    }
+    try {
+        const std::string text = tables();
+        std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            std::cerr << argv[1] << ": cannot be written\n";
+            return 1;
+        }
+    } catch (const std::exception &e) {
+        std::cerr << "generate-charset-tables: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
