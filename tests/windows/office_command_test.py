@@ -8,7 +8,8 @@ Usage: office_command_test.py TOOL COMPILER STAMPER TELEPHONE GOOD_LIST... -- BA
 
 TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
 compile-candidate-list; STAMPER the native stamp-candidate-list, whose
-program the tool's must be byte for byte, or - where the build has none.
+program the tool's must be byte for byte, or "none" where the build has no
+stamper, and the tool only checks lists.
 """
 
 import hashlib
@@ -102,6 +103,8 @@ class OfficeCommandTest(unittest.TestCase):
                 self.assertEqual(os.listdir(self.out), [])
 
     def test_clean_lists_are_written_as_the_compiler_writes_them(self):
+        if STAMPER == "none":
+            self.skipTest("this build has no stamper: the tool only checks lists")
         for list_path in GOOD:
             with self.subTest(list=os.path.basename(list_path)):
                 blob = os.path.join(self.native.name, "list.bin")
@@ -114,10 +117,9 @@ class OfficeCommandTest(unittest.TestCase):
                 written = pe.ProgramFile(os.path.join(self.out, "new.exe")).resources()
                 with open(blob, "rb") as f:
                     self.assertEqual(list(written[RT_RCDATA][LIST_RESOURCE].values()), [f.read()])
-                if STAMPER != "-":
-                    stamped = os.path.join(self.native.name, "stamped.exe")
-                    subprocess.run([STAMPER, self.template, blob, stamped], check=True)
-                    self.assertEqual(digest(os.path.join(self.out, "new.exe")), digest(stamped))
+                stamped = os.path.join(self.native.name, "stamped.exe")
+                subprocess.run([STAMPER, self.template, blob, stamped], check=True)
+                self.assertEqual(digest(os.path.join(self.out, "new.exe")), digest(stamped))
                 os.remove(os.path.join(self.out, "new.exe"))
 
     def test_a_faulty_telephone_number_writes_nothing(self):

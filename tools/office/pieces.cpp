@@ -1,7 +1,7 @@
-// The pieces as this tree has them: the checker's rows and faults, the
-// build's telephone rule and the program's list format. Where a piece is not
-// in this tree yet, its function says so as a fault, so the tool checks lists
-// but writes nothing.
+// The pieces as this tree has them: the checker's rows and faults in both
+// renderings, and the list encoder of the program's own format. Where a piece
+// is not in this tree yet, its function says so as a fault, so the tool checks
+// lists but writes nothing.
 
 #include "pieces.h"
 
@@ -13,9 +13,12 @@
 namespace office {
 namespace {
 
-Fault missing(const char *english, const char *chinese)
+Fault fromChecker(const candidate_list::Fault &fault)
 {
-    return Fault{.line = 0, .english = english, .chinese = chinese};
+    return Fault{.line = fault.line,
+                 .english = candidate_list::renderEnglish(fault),
+                 .chinese = candidate_list::renderChinese(fault),
+                 .value = fault};
 }
 
 } // namespace
@@ -25,33 +28,26 @@ CheckedList checkList(std::string_view bytes)
     auto read = candidate_list::read(bytes);
     CheckedList out;
     out.rows = std::move(read.rows);
-    for (auto &fault : read.faults) {
-        std::string chinese = fault.line > 0 ? "第 " + std::to_string(fault.line) + " 行：" : "";
-        out.faults.push_back(Fault{
-            .line = fault.line, .english = fault.message, .chinese = chinese + fault.message});
-    }
+    out.faults.reserve(read.faults.size());
+    for (const auto &fault : read.faults)
+        out.faults.push_back(fromChecker(fault));
     return out;
 }
 
 std::optional<Fault> checkTelephone(std::string_view text)
 {
-    if (candidate_list::acceptableTelephone(text))
-        return std::nullopt;
-    const std::string shown(text);
-    return Fault{.line = 0,
-                 .english = "the telephone number must be ASCII digits, one hyphen, ASCII digits, "
-                            "as 0743-1234567; it is \"" +
-                            shown + "\"",
-                 .chinese = "联系电话“" + shown +
-                            "”不合格式：应为数字、一个连字符“-”、数字，如 0743-1234567。"};
+    if (auto fault = candidate_list::checkTelephone(text))
+        return fromChecker(*fault);
+    return std::nullopt;
 }
 
 std::string buildLog(std::string_view path, const std::vector<Fault> &faults)
 {
-    std::vector<candidate_list::Fault> plain;
+    std::vector<candidate_list::Fault> values;
+    values.reserve(faults.size());
     for (const auto &fault : faults)
-        plain.push_back({.line = fault.line, .message = fault.english});
-    return candidate_list::describe(path, plain);
+        values.push_back(fault.value);
+    return candidate_list::describe(path, values);
 }
 
 Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone)
@@ -78,8 +74,9 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
 Stamped stampList(std::span<const std::uint8_t>, std::span<const std::uint8_t>)
 {
     return {.program = {},
-            .fault = missing("this build of the tool has no stamper",
-                             "这一版工具还不能写入程序（缺少写入部分）。")};
+            .fault = Fault{.line = 0,
+                           .english = "this build of the tool has no stamper",
+                           .chinese = "这一版工具还不能写入程序（缺少写入部分）。"}};
 }
 
 } // namespace office

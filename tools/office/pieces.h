@@ -22,6 +22,7 @@ struct Fault {
     int line = 0;
     std::string english;
     std::string chinese;
+    candidate_list::Fault value; // the checker's own, for its report
 };
 
 struct CheckedList {

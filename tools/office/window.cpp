@@ -25,7 +25,6 @@ namespace {
 
 constexpr wchar_t kClass[] = L"OfficeToolWindow";
 constexpr wchar_t kCaption[] = L"生成查询程序";
-constexpr std::size_t kShownFaults = 100;
 
 enum Control : int {
     ListLabel = 101,
@@ -137,7 +136,7 @@ void refresh()
             L"名单有 " + std::to_wstring(n) + L" 处错误，请在表格中改正、另存为 CSV 后重新选择：";
         // A sheet saved wrongly can have a fault on every row: the first
         // ones show what to mend, and the box stays quick.
-        const std::size_t shown = std::min(n, kShownFaults);
+        const std::size_t shown = std::min(n, candidate_list::kShownFaults);
         for (std::size_t i = 0; i < shown; ++i)
             faults += wide(state.list->faults[i].chinese) + L"\r\n";
         if (shown < n)
