@@ -1,5 +1,7 @@
 #include "list_format.h"
 
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -10,24 +12,46 @@ namespace {
 constexpr std::string_view kMagic = "CJCXLIST";
 constexpr std::size_t kVersionAt = 8, kLengthAt = 12, kChecksumAt = 16, kRowCountAt = 20;
 
-constexpr std::array<std::uint32_t, 256> crcTable()
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+// Eight tables, so that the checksum takes eight bytes a step: the whole list
+// is checked at every start.
+constexpr CrcTables crcTables()
 {
-    std::array<std::uint32_t, 256> table{};
+    CrcTables t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        for (std::size_t n = 0; n < 256; ++n)
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
+    return t;
+}
+
+std::uint32_t load32(const std::uint8_t *p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes)
 {
-    static constexpr auto table = crcTable();
+    static constexpr CrcTables t = crcTables();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (const std::uint8_t b : bytes)
-        c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
+    const std::uint8_t *p = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        const std::uint32_t one = load32(p) ^ c;
+        const std::uint32_t two = load32(p + 4);
+        c = t[7][one & 0xFFu] ^ t[6][(one >> 8) & 0xFFu] ^ t[5][(one >> 16) & 0xFFu] ^
+            t[4][one >> 24] ^ t[3][two & 0xFFu] ^ t[2][(two >> 8) & 0xFFu] ^
+            t[1][(two >> 16) & 0xFFu] ^ t[0][two >> 24];
+    }
+    for (; left > 0; --left, ++p)
+        c = t[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -156,8 +180,12 @@ struct ListDecoder {
     {
         const std::size_t units = read16(bytes, start - 2);
         std::u16string text(units, u'\0');
-        for (std::size_t i = 0; i < units; ++i)
-            text[i] = static_cast<char16_t>(read16(bytes, start + 2 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(text.data(), bytes.data() + start, 2 * units);
+        } else {
+            for (std::size_t i = 0; i < units; ++i)
+                text[i] = static_cast<char16_t>(read16(bytes, start + 2 * i));
+        }
         return text;
     }
 };

@@ -13,14 +13,15 @@ namespace toolkit {
 
 namespace {
 
-// A DLL that the program or a system DLL loads by name alone, as
-// user32 and comctl32 load uxtheme.dll, is looked for in the program's own
-// folder first, so a program started from a Downloads folder would load a
-// file of that name planted beside it. The search is restricted to the
-// system folder before anything can load a DLL: ahead of the program's other
-// static initialisers and main. SetDefaultDllDirectories came to Windows 7
-// with an update that not every PC has; without it, the current folder at
-// least is dropped from the search.
+// A DLL that a system DLL loads by name alone while the program runs, and
+// one that a DLL loaded by its full path needs, is looked for in the
+// program's own folder first, so a program started from a Downloads folder
+// would load a file of that name planted beside it. The search is
+// restricted to the system folder before any code of the program's own
+// runs: ahead of its other static initialisers and main.
+// SetDefaultDllDirectories came to Windows 7 with an update that not every
+// PC has; without it, the current folder at least is dropped from the
+// search.
 [[gnu::constructor(101)]] void restrictDllSearch()
 {
     using SetDefaultDirectories = BOOL(WINAPI *)(DWORD);
