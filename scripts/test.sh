@@ -4,7 +4,9 @@
 # Windows build under Wine. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+# The Windows build's packages from the start: the Linux builds test the
+# stamper on small Windows programs built with mingw-w64.
+scripts/deps.sh windows
 
 jobs=${JOBS:-$(nproc)}
 

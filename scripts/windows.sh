@@ -3,11 +3,11 @@
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
 # installer, and the office kit (the program as a template, the office tool
 # 生成查询程序.exe that writes an office's list into it, and its notes). The
-# list compiler, the charset table generator and the layout writer are built
-# for this machine first (build/windows-tools), then the program is
-# cross-built with mingw-w64; libcsv, for the list checker's tests and the
-# office's tool, is cross-built from Debian's source package, which the build
-# fetches.
+# list compiler, the charset table generator, the layout writer and the
+# stamper are built for this machine first (build/windows-tools), then the
+# program is cross-built with mingw-w64; libcsv, for the list checker's tests
+# and the office's tool, is cross-built from Debian's source package, which
+# the build fetches.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
@@ -25,7 +25,7 @@ if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTAC
 
 cmake --preset windows-tools
 cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list \
-  generate-charset-tables write-layout
+  generate-charset-tables write-layout stamp-candidate-list
 
 cmake --preset windows "${settings[@]}" "$@"
 cmake --build build/windows -j "$jobs"

@@ -26,14 +26,21 @@ class ProgramFile:
         if magic != 0x20B:
             raise ValueError(f"{path} is not a 64-bit program file")
         self.subsystem, = struct.unpack_from("<H", self.data, optional + 68)
+        self.checksum_at = optional + 64
+        self.checksum, = struct.unpack_from("<I", self.data, self.checksum_at)
         directories = optional + 112
         self.resource_rva, _ = struct.unpack_from("<II", self.data, directories + 2 * 8)
+        self.relocations_rva, self.relocations_size = struct.unpack_from(
+            "<II", self.data, directories + 5 * 8)
         self.sections = []
+        self.section_data = {}
         table = optional + optional_size
         for i in range(sections):
             name, vsize, rva, raw_size, raw = struct.unpack_from("<8sIIII", self.data,
                                                                  table + 40 * i)
-            self.sections.append((name.rstrip(b"\0").decode(), rva, max(vsize, raw_size), raw))
+            name = name.rstrip(b"\0").decode()
+            self.sections.append((name, rva, max(vsize, raw_size), raw))
+            self.section_data[name] = self.data[raw:raw + min(vsize, raw_size)]
 
     def offset(self, rva):
         for _, start, size, raw in self.sections:
@@ -74,6 +81,18 @@ class ProgramFile:
                 for language, data_at in directory(base + (name_at & 0x7FFFFFFF)):
                     languages[language] = leaf(data_at)
         return tree
+
+
+def checksum(data, field_at):
+    """The PE checksum of a file's bytes, its own field at field_at taken
+    as zero: 16-bit words summed with the carries folded in, plus the
+    length."""
+    length = len(data)
+    data = data[:field_at] + b"\0\0\0\0" + data[field_at + 4:] + b"\0" * (length % 2)
+    total = sum(struct.unpack(f"<{len(data) // 2}H", data))
+    while total > 0xFFFF:
+        total = (total & 0xFFFF) + (total >> 16)
+    return total + length
 
 
 def icon_group(data):

@@ -1,0 +1,86 @@
+#pragma once
+
+// Writes an office's candidate list into a copy of the Windows program: the
+// shipped program file is the template, the list is the blob that
+// compile-candidate-list writes. The list travels as the RT_RCDATA resource
+// named CANDIDATE_LIST; stamping rebuilds the resource section around the new
+// list and leaves every other resource and section as it was, then fixes what
+// a loader or a verifier reads (data directories, section sizes, the image
+// size, the checksum). The same inputs always give the same bytes, on Linux
+// and on Windows.
+//
+// A template that is signed, that is not the program, or whose layout this
+// does not know how to rewrite safely is refused with a fault, never patched
+// on a guess: the office must be able to trust what it hands out.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stamper {
+
+// Every list blob starts with these eight bytes.
+inline constexpr std::string_view kListMagic = "CJCXLIST";
+inline constexpr std::u16string_view kListResourceName = u"CANDIDATE_LIST";
+
+enum class FaultKind {
+    // The template
+    NotAProgramFile,       // no MZ and PE headers where Windows looks for them
+    Damaged,               // headers or tables point outside the file
+    NotX64Program,         // a PE file, but not a 64-bit x86 one
+    NoList,                // no RT_RCDATA resource named CANDIDATE_LIST
+    ListWithoutMagic,      // the resource is there but is not a list
+    SeveralLists,          // the resource is there in more than one language
+    Signed,                // a signature would be broken by any change
+    SymbolTable,           // an unstripped file: the symbols lie after the sections
+    Overlay,               // data after the last section
+    SectionAfterResources, // a section after the resources that cannot be moved
+    UnhandledLayout,       // anything else this does not rewrite safely
+    // The list
+    BlobWithoutMagic,
+    TooLarge,
+    // Files (stampFile)
+    ReadFailed,
+    WriteFailed,
+    OutputIsTemplate,
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::NotAProgramFile;
+    // Facts that go into both renderings as they are: a section name, an
+    // offset, a path, the machine number.
+    std::string details;
+};
+
+// One sentence for the build log, and one for the clerk.
+std::string english(const Fault &fault);
+std::string chinese(const Fault &fault);
+
+struct StampResult {
+    std::vector<std::uint8_t> program; // empty whenever fault is set
+    std::optional<Fault> fault;
+};
+
+StampResult stampCandidateList(std::span<const std::uint8_t> program,
+                               std::span<const std::uint8_t> list);
+
+// Reads the template, stamps it and writes the result to output by way of a
+// temporary file in output's folder, renamed into place once complete: on a
+// fault nothing is written and an existing output is left as it was. The
+// template is only read.
+std::optional<Fault> stampFile(const std::filesystem::path &templatePath,
+                               std::span<const std::uint8_t> list,
+                               const std::filesystem::path &output);
+
+// Reads a whole file; nullopt if it cannot be read.
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path &path);
+
+// The PE checksum of a program file, reckoned with its own checksum field
+// taken as zero; peOffset is where its "PE\0\0" signature lies.
+std::uint32_t peChecksum(std::span<const std::uint8_t> file, std::size_t peOffset);
+
+} // namespace stamper
