@@ -8,8 +8,7 @@ Usage: office_command_test.py TOOL COMPILER STAMPER TELEPHONE GOOD_LIST... -- BA
 
 TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
 compile-candidate-list; STAMPER the native stamp-candidate-list, whose
-program the tool's must be byte for byte, or "none" where the build has no
-stamper, and the tool only checks lists.
+program the tool's must be byte for byte.
 """
 
 import hashlib
@@ -103,8 +102,6 @@ class OfficeCommandTest(unittest.TestCase):
                 self.assertEqual(os.listdir(self.out), [])
 
     def test_clean_lists_are_written_as_the_compiler_writes_them(self):
-        if STAMPER == "none":
-            self.skipTest("this build has no stamper: the tool only checks lists")
         for list_path in GOOD:
             with self.subTest(list=os.path.basename(list_path)):
                 blob = os.path.join(self.native.name, "list.bin")

@@ -7,10 +7,7 @@ command's output for the same list, and that, started from the tool,
 answers a query for a row of it.
 
 Usage: office_window_test.py TOOL READER GOOD_LIST BAD_LIST COMPILER
-       TELEPHONE WRITES
-
-WRITES is "yes", or "no" where the build has no stamper and the tool only
-checks lists.
+       TELEPHONE
 
 TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
 compile-candidate-list, whose faults the window must show by line.
@@ -33,7 +30,7 @@ from desktop_test import Snapshot  # noqa: E402
 from query_window import CAPTION as QUERY_CAPTION  # noqa: E402
 from wine import WineSession  # noqa: E402
 
-TOOL = READER = GOOD = BAD = COMPILER = TELEPHONE = WRITES = None
+TOOL = READER = GOOD = BAD = COMPILER = TELEPHONE = None
 CAPTION = "生成查询程序"
 TEMPLATE = "chengji-chaxun.exe"
 # The window's controls by their ids.
@@ -204,8 +201,6 @@ class OfficeWindowTest(unittest.TestCase):
         self.assertEqual(t.faults(s), "")
 
     def test_clean_list_saves_a_program_that_finds_a_row(self):
-        if WRITES != "yes":
-            self.skipTest("this build has no stamper: the tool only checks lists")
         t = self.tool
         s = t.choose("C:\\lists\\good.csv", TELEPHONE)
         rows = read_rows(GOOD)
@@ -254,9 +249,9 @@ class OfficeWindowTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 7:
         raise SystemExit(__doc__)
-    TOOL, READER, GOOD, BAD, COMPILER, TELEPHONE, WRITES = sys.argv[1:8]
+    TOOL, READER, GOOD, BAD, COMPILER, TELEPHONE = sys.argv[1:7]
     with WineSession.for_test_run(locale="zh_CN.UTF-8", dpi=96) as session:
         result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,12 +1,12 @@
-// The pieces as this tree has them: the checker's rows and faults in both
-// renderings, and the list encoder of the program's own format. Where a piece
-// is not in this tree yet, its function says so as a fault, so the tool checks
-// lists but writes nothing.
+// The pieces: the checker's rows and faults in both renderings, the encoder
+// of the list format the program reads, and the stamper that writes it into
+// the template. The tool runs the very code the build runs.
 
 #include "pieces.h"
 
 #include "candidate_list/telephone.h"
 #include "list_format.h"
+#include "stamper/stamper.h"
 
 #include <stdexcept>
 
@@ -71,12 +71,15 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
     }
 }
 
-Stamped stampList(std::span<const std::uint8_t>, std::span<const std::uint8_t>)
+Stamped stampList(std::span<const std::uint8_t> templateProgram, std::span<const std::uint8_t> blob)
 {
-    return {.program = {},
-            .fault = Fault{.line = 0,
-                           .english = "this build of the tool has no stamper",
-                           .chinese = "这一版工具还不能写入程序（缺少写入部分）。"}};
+    auto stamped = stamper::stampCandidateList(templateProgram, blob);
+    if (stamped.fault)
+        return {.program = {},
+                .fault = Fault{.line = 0,
+                               .english = stamper::english(*stamped.fault),
+                               .chinese = stamper::chinese(*stamped.fault)}};
+    return {.program = std::move(stamped.program), .fault = std::nullopt};
 }
 
 } // namespace office

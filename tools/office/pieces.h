@@ -38,7 +38,8 @@ std::optional<Fault> checkTelephone(std::string_view text);
 // The build log's lines for the faults: "path:line: message", one a line.
 std::string buildLog(std::string_view path, const std::vector<Fault> &faults);
 
-// The list as the program carries it; empty when this build has no encoder.
+// The list as the program carries it, or why it cannot be (too many rows, a
+// text too long).
 struct Encoded {
     std::vector<std::uint8_t> blob;
     std::optional<Fault> fault;
