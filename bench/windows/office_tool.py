@@ -3,8 +3,8 @@
 into the template and saving the new program, for the shipped list (2,455
 rows) and for a list of 32,766 rows, the most the program holds, made here
 from the shipped rows with ticket and ID numbers of their own. Prints the
-median of several runs, less the time Wine takes to start the tool and see
-a wrong command line, and the sizes of the template and of what is written.
+median of several runs and what it adds to the time Wine takes to start the
+tool and see a wrong command line, and the sizes of the template and of what is written.
 
 Usage: office_tool.py TOOL.exe [RUNS]
 
@@ -76,10 +76,10 @@ def main():
                 if status != 0:
                     raise SystemExit(f"{name}: the tool failed: {err}")
                 seconds.append(elapsed)
-            spent = statistics.median(seconds) - floor
+            spent = statistics.median(seconds)
             print(f"{name}: {os.path.getsize(path)} bytes of CSV checked, written and saved in "
-                  f"{spent * 1000:.0f} ms beyond the start; the program written is "
-                  f"{os.path.getsize(out)} bytes")
+                  f"{spent * 1000:.0f} ms, {(spent - floor) * 1000:+.0f} ms on Wine's start; "
+                  f"the program written is {os.path.getsize(out)} bytes")
 
 
 if __name__ == "__main__":
