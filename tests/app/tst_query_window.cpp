@@ -1,6 +1,9 @@
-// The query window on real Qt widgets, headless: its layout, the load steps,
-// the entry and result states, and what confirm, continue, exit and close
-// leave behind, with whatever the boxes hold.
+// The query window on real Qt widgets, headless: what is Qt's own. Its
+// layout, fonts, palette and icon, the centring on the offscreen screen's
+// pixels, rows whose texts test the widgets (GBK-only names), what only
+// pasting brings in, what a screen reader can do, the real QMessageBox's
+// font, and many query cycles under the sanitizer. The behaviour itself is
+// the behaviour suite's, on every backend.
 
 #include "app_fixture.h"
 
@@ -260,65 +263,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), box(0));
     }
 
-    void loadStepsRunInOrderBeforeTheWindowShows()
-    {
-        stopProgram();
-        startProgram(true);
-        const QStringList loadSteps = {
-            QStringLiteral("Form1.Left=9810"),        QStringLiteral("Form1.Top=5347.5"),
-            QStringLiteral("Text1(0).Text="),         QStringLiteral("Text1(1).Text="),
-            QStringLiteral("Text1(2).Text="),         QStringLiteral("Text1(3).Text="),
-            QStringLiteral("Text1(2).Visible=false"), QStringLiteral("Text1(3).Visible=false"),
-            QStringLiteral("Label3.Visible=false"),   QStringLiteral("Label4.Visible=false"),
-            QStringLiteral("Command1.Visible=false"), QStringLiteral("Command2.Visible=false"),
-            QStringLiteral("Form1.Visible=true")};
-        QCOMPARE(changes, loadSteps);
-        const candidates::CandidateTable &table = Form1->table;
-        QCOMPARE(q(table.zhunkaozheng[1]), q(builtInList().text(ListColumn::Tickets, 0)));
-        QCOMPARE(q(table.chengji[candidates::RecordCount()]),
-                 q(builtInList().text(ListColumn::Scores, builtInList().rowCount() - 1)));
-    }
-
-    void tabVisitsTheShownControlsInTabOrder_data()
-    {
-        QTest::addColumn<bool>("result");
-        QTest::addColumn<QStringList>("order");
-        QTest::newRow("entry") << false
-                               << QStringList{
-                                      QStringLiteral("Text1(1)"), QStringLiteral("Command3"),
-                                      QStringLiteral("Command4"), QStringLiteral("Text1(0)")};
-        QTest::newRow("result") << true
-                                << QStringList{
-                                       QStringLiteral("Text1(1)"), QStringLiteral("Command1"),
-                                       QStringLiteral("Command2"), QStringLiteral("Command4"),
-                                       QStringLiteral("Text1(0)")};
-    }
-    void tabVisitsTheShownControlsInTabOrder()
-    {
-        QFETCH(bool, result);
-        QFETCH(QStringList, order);
-        QVERIFY(QTest::qWaitForWindowActive(toolkit::testing::widgetOf(Form1.get())));
-        if (result) {
-            const Candidate c{1};
-            typeIn(c.id(), c.ticket());
-            clickConfirm();
-            box(0)->setFocus();
-        }
-        QStringList visited;
-        for (qsizetype i = 0; i < order.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            visited << QApplication::focusWidget()->objectName();
-        }
-        QCOMPARE(visited, order);
-    }
-
     void matchShowsNameAndScoreInDisabledBoxes_data()
     {
         QTest::addColumn<int>("row");
-        QTest::newRow("first row") << 1;
-        QTest::newRow("last row") << int{candidates::RecordCount()};
-        QTest::newRow("ID ending in X")
-            << firstRow(ListColumn::Ids, [](const QString &t) { return t.endsWith(u'X'); });
         QTest::newRow("GBK-only name")
             << firstRow(ListColumn::Names, [](const QString &t) { return !inGb2312(t); });
         QTest::newRow("absent") << firstRow(
@@ -344,77 +291,15 @@ private slots:
         QVERIFY(box(2)->focusPolicy() == Qt::NoFocus || !box(2)->isEnabled());
     }
 
-    void confirmChangesControlsInOrder()
-    {
-        stopProgram();
-        startProgram(true);
-        const Candidate c{7};
-        box(0)->setText(c.id());
-        box(1)->setText(c.ticket());
-        changes.clear();
-        clickConfirm();
-        const QStringList expected = {QStringLiteral("Command3.Visible=false"),
-                                      QStringLiteral("Command2.Visible=true"),
-                                      QStringLiteral("Command1.Visible=true"),
-                                      QStringLiteral("Text1(2).Text=") + c.name(),
-                                      QStringLiteral("Text1(2).Visible=true"),
-                                      QStringLiteral("Text1(2).Enabled=false"),
-                                      QStringLiteral("Text1(3).Text=") + c.score(),
-                                      QStringLiteral("Text1(3).Visible=true"),
-                                      QStringLiteral("Text1(3).Enabled=false"),
-                                      QStringLiteral("Label3.Visible=true"),
-                                      QStringLiteral("Label4.Visible=true")};
-        QCOMPARE(changes, expected);
-
-        changes.clear();
-        QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
-        const QStringList continued = {
-            QStringLiteral("Text1(0).Text="),         QStringLiteral("Text1(1).Text="),
-            QStringLiteral("Text1(2).Text="),         QStringLiteral("Text1(3).Text="),
-            QStringLiteral("Text1(2).Visible=false"), QStringLiteral("Text1(3).Visible=false"),
-            QStringLiteral("Label3.Visible=false"),   QStringLiteral("Label4.Visible=false"),
-            QStringLiteral("Command1.Visible=false"), QStringLiteral("Command2.Visible=false"),
-            QStringLiteral("Command3.Visible=true")};
-        QCOMPARE(changes, continued);
-
-        changes.clear();
-        box(0)->setText(c.id());
-        clickConfirm();
-        const QStringList missed = {QStringLiteral("message"), QStringLiteral("Text1(0).Text="),
-                                    QStringLiteral("Text1(1).Text=")};
-        QCOMPARE(changes, missed);
-    }
-
-    // Whatever is in the boxes, a miss shows the one message while the text
-    // is still there, then empties both inputs and stays in the entry state.
+    // What a user can only paste, the program takes as it stands: a miss
+    // shows the one message while the text is still there, then empties both
+    // inputs and stays in the entry state. (Typed misses are the behaviour
+    // suite's, on every backend.)
     void missShowsTheMessageThenEmptiesBothInputs_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("ticket");
-        const Candidate a{1}, b{2};
-        const int xRow =
-            firstRow(ListColumn::Ids, [](const QString &t) { return t.endsWith(u'X'); });
-        auto fullWidth = [](QString s) {
-            for (QChar &ch : s)
-                if (ch.isDigit())
-                    ch = QChar(ch.unicode() - u'0' + 0xFF10);
-            return s;
-        };
-        QTest::newRow("both empty") << QString() << QString();
-        QTest::newRow("ID empty") << QString() << a.ticket();
-        QTest::newRow("ticket empty") << a.id() << QString();
-        if (b.row != a.row) {
-            QTest::newRow("another candidate's ticket") << a.id() << b.ticket();
-            QTest::newRow("another candidate's ID") << b.id() << a.ticket();
-        }
-        QTest::newRow("swapped") << a.ticket() << a.id();
-        if (xRow != 0) {
-            const Candidate x{xRow};
-            QTest::newRow("lower-case x") << x.id().toLower() << x.ticket();
-        }
-        QTest::newRow("leading space") << u' ' + a.id() << a.ticket();
-        QTest::newRow("trailing space") << a.id() << a.ticket() + u' ';
-        QTest::newRow("full-width digits") << fullWidth(a.id()) << fullWidth(a.ticket());
+        const Candidate a{1};
         QTest::newRow("a megabyte") << QString(1 << 20, u'1') << QString(1 << 20, u'2');
         QTest::newRow("NUL inside") << a.id().left(9) + QChar(0) + a.id().mid(9) << a.ticket();
         QTest::newRow("lone surrogates")
@@ -439,18 +324,6 @@ private slots:
         QVERIFY(box(0)->text().isEmpty());
         QVERIFY(box(1)->text().isEmpty());
         verifyState(State::Entry);
-    }
-
-    void enterInABoxConfirmsNothing()
-    {
-        const Candidate c{3};
-        typeIn(c.id(), c.ticket());
-        QTest::keyClick(box(1), Qt::Key_Return);
-        QTest::keyClick(box(0), Qt::Key_Enter);
-        QTest::keyClick(box(0), Qt::Key_Escape);
-        QVERIFY(messages.empty());
-        verifyState(State::Entry);
-        QCOMPARE(box(1)->text(), c.ticket());
     }
 
     // A screen reader presses buttons through their accessible action: a
@@ -515,73 +388,6 @@ private slots:
         ticket->editableTextInterface()->insertText(0, QStringLiteral("7"));
         QCOMPARE(box(1)->text(), u'7' + c.ticket());
         verifyState(State::Result);
-    }
-
-    void editingTheNumbersInTheResultStateChangesNothingShown()
-    {
-        const Candidate c{11};
-        typeIn(c.id(), c.ticket());
-        clickConfirm();
-        QTest::keyClicks(box(0), QStringLiteral("123"));
-        QTest::keyClick(box(1), Qt::Key_Backspace);
-        QCOMPARE(box(0)->text(), c.id() + QStringLiteral("123"));
-        QCOMPARE(box(2)->text(), c.name());
-        QCOMPARE(box(3)->text(), c.score());
-        verifyState(State::Result);
-    }
-
-    void continueEmptiesEverythingAndASecondQueryShowsTheNewResult()
-    {
-        const Candidate first{5}, second{candidates::RecordCount()};
-        typeIn(first.id(), first.ticket());
-        clickConfirm();
-        QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
-        verifyState(State::Entry);
-        for (int i = 0; i < 4; ++i)
-            QVERIFY(box(i)->text().isEmpty());
-        QVERIFY(!box(2)->isEnabled());
-        QVERIFY(!box(3)->isEnabled());
-
-        typeIn(second.id(), second.ticket());
-        clickConfirm();
-        verifyState(State::Result);
-        QCOMPARE(box(2)->text(), second.name());
-        QCOMPARE(box(3)->text(), second.score());
-    }
-
-    void exitAndCloseEndTheProgram_data()
-    {
-        QTest::addColumn<bool>("result");
-        QTest::addColumn<bool>("byExit");
-        QTest::addColumn<bool>("panelShown");
-        QTest::newRow("close in entry state") << false << false << false;
-        QTest::newRow("close in result state") << true << false << false;
-        QTest::newRow("exit") << true << true << false;
-        QTest::newRow("close with the panel shown") << false << false << true;
-        QTest::newRow("exit with the panel shown") << true << true << true;
-    }
-    void exitAndCloseEndTheProgram()
-    {
-        QFETCH(bool, result);
-        QFETCH(bool, byExit);
-        QFETCH(bool, panelShown);
-        if (panelShown) {
-            QTest::mouseClick(button(QStringLiteral("Command4")), Qt::LeftButton);
-            QVERIFY(Form2->isVisible());
-        }
-        if (result) {
-            const Candidate c{9};
-            typeIn(c.id(), c.ticket());
-            clickConfirm();
-        }
-        if (byExit)
-            QTest::mouseClick(button(QStringLiteral("Command2")), Qt::LeftButton);
-        else
-            QVERIFY(toolkit::testing::widgetOf(Form1.get())->close());
-        QVERIFY(toolkit::hasEnded());
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        QVERIFY(messages.empty());
     }
 
     // One real modal box, closed by a helper that polls for it as a person

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """The Windows program under Wine, on an X desktop and in a Wine prefix of
 its own, driven by keys and clicks as a user drives it and read from outside
-by the test's reader program: where the windows stand, what they show, where
-the focus is, the message box, the help panel's window styles and docking,
-and how the program ends.
+by the test's reader program: what only the real program on a desktop shows.
+Where the windows stand with their real frames, what the screen shows, the
+focus across the two windows, the help panel's window styles and the real
+timer, minimising, and how the process ends by the close box, Alt+F4 and
+exit. The behaviour of both windows is tests/behaviour's, on the same Win32
+controls.
 
 Usage: desktop_test.py PROGRAM READER CANDIDATE_LIST CONTACT_TELEPHONE LOCALE DPI [TEST...]
 
@@ -17,7 +20,6 @@ import math
 import os
 import subprocess
 import sys
-import time
 import unittest
 from collections import Counter
 
@@ -26,7 +28,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import wait_for  # noqa: E402
 from candidate_list import read_rows  # noqa: E402
-from query_window import CAPTION, PANEL, PROMPT, TITLE, layout  # noqa: E402
+from query_window import CAPTION, PANEL, layout  # noqa: E402
 from wine import WineSession  # noqa: E402
 
 PROGRAM = READER = CANDIDATES = TELEPHONE = LOCALE = DPI = None
@@ -242,14 +244,13 @@ class Program:
             wait_for(lambda: self.x("xclip", "-o", "-selection", "clipboard") == text, WAIT,
                      what="the clipboard")
             self.key("ctrl+v")
-            time.sleep(0.5)  # Wine reads the clipboard after the key; xclip must still serve it
+            # Wine reads the clipboard after the key; xclip must serve it
+            # until the text has arrived in the focused box.
+            self.until(lambda s: text in s.by_handle.get(s.state["focus"], {}).get("text", ""),
+                       "the pasted text")
         finally:
             clip.terminate()
             clip.wait(WAIT)
-
-    def x_window(self, caption):
-        ids = self.x("xdotool", "search", "--name", "^" + caption + "$").split()
-        return ids[0] if ids else None
 
 
 class SessionTest(unittest.TestCase):
@@ -290,20 +291,6 @@ class SessionTest(unittest.TestCase):
         self.assertFalse(shown(s.button("继续查询")))
         self.assertFalse(shown(s.button("退    出")))
         self.assertTrue(shown(s.button("软件使用说明")))
-
-    def assert_result_state(self, s, row):
-        id_number, ticket, name, score = row
-        self.assertEqual(s.box("身份证号：")["text"], id_number)
-        self.assertEqual(s.box("准考证号：")["text"], ticket)
-        for label, text in (("姓    名：", name), ("成    绩：", score)):
-            box = s.box(label)
-            self.assertEqual(box["text"], text, label)
-            self.assertTrue(box["shown"], label)
-            self.assertFalse(box["enabled"], label)
-            self.assertTrue(s.control("Static", label)["shown"], label)
-        self.assertFalse(s.button("确    定")["shown"])
-        self.assertTrue(s.button("继续查询")["shown"])
-        self.assertTrue(s.button("退    出")["shown"])
 
     def assert_docked(self, s):
         """The panel against the query window's right outer edge: its top and
@@ -383,7 +370,10 @@ class QueryWindow(SessionTest):
         row = rows()[0]
         self.query(row)
         s = p.until(lambda s: s.box("姓    名：")["shown"], "the result")
-        time.sleep(0.3)  # the repaint after the last change
+        greyed = ("姓    名：", "成    绩：")
+        # The repaint after the last change: the greyed text on the screen.
+        wait_for(lambda: all(colours["graytext"] in shown(s.box(label)) for label in greyed),
+                 WAIT, 0.1, "the greyed name and score drawn")
         for label, enabled in (("身份证号：", True), ("姓    名：", False), ("成    绩：", False)):
             with self.subTest(box=label):
                 drawn = shown(s.box(label))
@@ -435,120 +425,12 @@ class QueryWindow(SessionTest):
         # The narrow button keeps its whole caption, however it is drawn.
         self.assertEqual(s.button("软件使用说明")["text"], "软件使用说明")
 
-    def test_tab_moves_through_the_entry_state_and_back(self):
-        p = self.program
-        expected = ["box 身份证号：", "box 准考证号：", "button 确    定", "button 软件使用说明",
-                    "box 身份证号："]
-        seen = [p.until(lambda s: s.focus is not None, "the focus").focus]
-        for _ in expected[1:]:
-            p.key("Tab")
-            seen.append(p.until(lambda s: s.focus != seen[-1], "the focus to move").focus)
-        self.assertEqual(seen, expected)
-        p.key("shift+Tab")
-        self.assertEqual(p.until(lambda s: s.focus != seen[-1], "the focus to move back").focus,
-                         "button 软件使用说明")
-
-    def test_hits_typed_as_a_user_types_show_name_and_score(self):
-        table = rows()
-        for number in sorted({1, (len(table) + 1) // 2, len(table)}):
-            with self.subTest(row=number):
-                p = self.program if number == 1 else self.start_again()
-                row = table[number - 1]
-                self.query(row)
-                s = p.until(lambda s: s.box("姓    名：")["shown"], "the result")
-                self.assert_result_state(s, row)
-                self.assertIsNone(s.message_box)
-
-    def test_tab_moves_through_the_result_state_past_the_disabled_boxes(self):
-        p = self.program
-        self.query(rows()[0])
-        p.until(lambda s: s.box("姓    名：")["shown"], "the result")
-        p.click(p.read().box("身份证号："))
-        p.until(lambda s: s.focus == "box 身份证号：", "the focus in the ID box")
-        expected = ["box 身份证号：", "box 准考证号：", "button 继续查询", "button 退    出",
-                    "button 软件使用说明", "box 身份证号："]
-        seen = [expected[0]]
-        for _ in expected[1:]:
-            p.key("Tab")
-            seen.append(p.until(lambda s: s.focus != seen[-1], "the focus to move").focus)
-        self.assertEqual(seen, expected)
-
-    def test_a_miss_shows_the_message_box_and_then_empties_the_inputs(self):
-        p = self.program
-        table = rows()
-        id_number, ticket, _, _ = table[0]
-        pairs = {(r[0], r[1]) for r in table}
-        wrong = next(ticket[:-1] + d for d in "0123456789" if (id_number, ticket[:-1] + d) not in pairs)
-        self.query((id_number, wrong))
-        s = p.until(lambda s: s.message_box and s.message_box["visible"], "the message box")
-        box = s.message_box
-        self.assertEqual(box["text"], TITLE)
-        # Modal to the query window, which waits disabled behind it.
-        self.assertEqual(box["owner"], s.query["hwnd"])
-        self.assertFalse(s.query["enabled"])
-        shown = [c for c in s.controls(box) if c["visible"]]
-        self.assertIn(PROMPT, [c["text"] for c in shown if c["class"] == "Static"])
-        self.assertEqual([c["text"] for c in shown if c["class"] == "Button"], ["确定"])
-        self.assertFalse(any(c.get("icon") for c in shown))
-        # The inputs are emptied only once the box has gone.
-        self.assertEqual(s.box("身份证号：")["text"], id_number)
-        self.assertEqual(s.box("准考证号：")["text"], wrong)
-        p.click(next(c for c in shown if c["class"] == "Button"))
-        s = p.until(lambda s: s.message_box is None and s.box("身份证号：")["text"] == "",
-                    "the box to close and the inputs to empty")
-        self.assertEqual(s.box("准考证号：")["text"], "")
-        self.assertTrue(s.query["enabled"])
-        self.assert_entry_state(s)
-
-    def test_confirm_with_both_boxes_empty_is_a_miss(self):
-        p = self.program
-        p.click(p.snapshot.button("确    定"))
-        s = p.until(lambda s: s.message_box and s.message_box["visible"], "the message box")
-        self.assertEqual(s.message_box["text"], TITLE)
-        p.key("Return")
-        s = p.until(lambda s: s.message_box is None, "the box to close")
-        self.assert_entry_state(s)
-
-    def test_enter_and_esc_confirm_nothing(self):
-        p = self.program
-        row = rows()[0]
-        p.until(lambda s: s.focus == "box 身份证号：", "the focus in the ID box")
-        p.enter(row[0])
-        p.key("Tab")
-        p.enter(row[1])
-        p.until(lambda s: s.box("准考证号：")["text"] == row[1], "the typed ticket")
-        p.key("Return", "Escape", "Tab")
-        p.until(lambda s: s.focus == "button 确    定", "the focus on the confirm button")
-        p.key("Return", "Escape")
-        time.sleep(0.5)  # what Enter would have done, it would have done by now
-        s = p.read()
-        self.assertIsNotNone(s, "the window closed")
-        self.assertIsNone(s.message_box)
-        self.assert_entry_state(s)
-        self.assertEqual(s.box("准考证号：")["text"], row[1])
-        # The focused button is pressed by the space bar.
-        p.key("space")
-        self.assert_result_state(p.until(lambda s: s.box("姓    名：")["shown"], "the result"), row)
-
-    def test_continue_empties_every_box_and_returns_to_the_entry_state(self):
-        p = self.program
-        table = rows()
-        self.query(table[-1])
-        s = p.until(lambda s: s.box("姓    名：")["shown"], "the result")
-        p.click(s.button("继续查询"))
-        s = p.until(lambda s: s.button("确    定")["shown"], "the entry state")
-        self.assert_entry_state(s)
-        for label in FIELD_LABELS:
-            self.assertEqual(s.box(label)["text"], "", label)
-        # A second query shows its own row.
-        self.query(table[0])
-        self.assert_result_state(p.until(lambda s: s.box("姓    名：")["shown"], "the result"),
-                                 table[0])
-
-    def test_exit_and_close_end_the_program_with_status_0_and_leave_no_window(self):
-        cases = [("entry", "close box", False), ("entry", "close box", True),
-                 ("entry", "Alt+F4", True), ("result", "exit", False), ("result", "exit", True),
-                 ("result", "close box", True), ("result", "Alt+F4", False)]
+    def test_close_box_alt_f4_and_exit_end_the_process_with_status_0_and_leave_no_window(self):
+        # Both states and the panel shown and hidden are the behaviour
+        # suite's; here the real frame's close box, the system's Alt+F4 and
+        # the exit button end the real process.
+        cases = [("entry", "close box", True), ("result", "Alt+F4", False),
+                 ("result", "exit", True)]
         for state, how, panel_shown in cases:
             with self.subTest(state=state, by=how, panel=panel_shown):
                 p = self.program if (state, how, panel_shown) == cases[0] else self.start_again()
@@ -624,10 +506,12 @@ class HelpPanel(SessionTest):
         label = s.controls(panel)[0]
         p.click(label)
         p.click(panel, 5, 5)
-        time.sleep(0.3)  # a click that activated would have done so by now
-        s = p.read()
+        # Tab behind the clicks: it moves the query window's focus only if
+        # the clicks left the keyboard there, and comes after them.
+        p.key("Tab")
+        s = p.until(lambda s: s.state["focus"] != focused, "the focus to move on by Tab")
         focus_stays(s)
-        self.assertEqual(s.state["focus"], focused)
+        self.assertTrue(s.panel["visible"])
         p.click(s.button("软件使用说明"))
         p.until(lambda s: not s.panel["visible"], "the panel to hide")
 
@@ -641,20 +525,6 @@ class HelpPanel(SessionTest):
         self.assertEqual(lines[0], "软件使用说明：")
         self.assertTrue(lines[-1].endswith(TELEPHONE + "。"), lines[-1])
 
-    def test_panel_follows_the_query_window_shown_and_hidden(self):
-        p = self.program
-        window = wait_for(lambda: p.x_window(CAPTION), WAIT, what="the query window's X window")
-        for x, y, show in ((100, 120, False), (700, 400, True), (1500, 600, True)):
-            with self.subTest(x=x, y=y, shown=show):
-                s = p.read()
-                if s.panel is None or s.panel["visible"] != show:
-                    p.click(s.button("软件使用说明"))
-                p.x("xdotool", "windowmove", "--sync", window, str(x), str(y))
-                s = p.until(lambda s: s.query["rect"][:2] == [x, y] and s.panel
-                            and s.panel["visible"] == show and s.panel["rect"][0] ==
-                            s.query["rect"][2], "the panel against the moved window")
-                self.assert_docked(s)
-
     def test_minimised_query_window_leaves_the_panel_where_it_was(self):
         p = self.program
         p.click(p.snapshot.button("软件使用说明"))
@@ -662,10 +532,15 @@ class HelpPanel(SessionTest):
         # The window has no minimise box; the system minimises it all the same.
         session.run(READER, "minimise", CAPTION, timeout=WAIT)
         s = p.until(lambda s: s.query["iconic"], "the query window minimised")
-        time.sleep(0.3)  # some ticks of the timer
-        # Docked to where the query window stands when not minimised, not
-        # to the system's parking place of minimised windows.
-        self.assertEqual(p.read().panel["rect"], docked.panel["rect"])
+        # Moved away (the reader returns once it has moved), the panel is put
+        # back by a later tick: docked to where the query window stands when
+        # not minimised, not to the system's parking place of minimised
+        # windows.
+        left, top = docked.panel["rect"][:2]
+        session.run(READER, "move", PANEL, str(left - 200), str(top + 100), timeout=WAIT)
+        s = p.until(lambda s: s.panel["rect"] == docked.panel["rect"], "the panel put back")
+        self.assertTrue(s.query["iconic"])
+        self.assertTrue(s.panel["visible"])
         session.run(READER, "restore", CAPTION, timeout=WAIT)
         s = p.until(lambda s: not s.query["iconic"], "the query window restored")
         self.assertEqual(s.query["rect"], docked.query["rect"])

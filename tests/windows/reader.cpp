@@ -9,6 +9,10 @@
 //   reader minimise CAPTION, reader restore CAPTION
 //                          minimises or restores the window, as the system
 //                          does for Win+D: it has no minimise box to click
+//   reader move CAPTION X Y
+//                          moves the window's top-left corner to the
+//                          screen's pixel X, Y, as another program may, and
+//                          returns once the window has moved
 //
 // Exits 0, 1 if no window has the caption, 2 on a wrong command line. A
 // window that does not answer within a second reads with an empty text
@@ -21,6 +25,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -216,7 +221,8 @@ void becomeDpiAware()
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc != 3)
+    const bool move = argc == 5 && std::wstring_view(argv[1]) == L"move";
+    if (argc != 3 && !move)
         return 2;
     becomeDpiAware();
     const std::wstring_view command = argv[1];
@@ -231,5 +237,12 @@ int wmain(int argc, wchar_t **argv)
         return ShowWindowAsync(window, SW_MINIMIZE) ? 0 : 1;
     if (command == L"restore")
         return ShowWindowAsync(window, SW_RESTORE) ? 0 : 1;
+    if (move) {
+        const int x = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+        const int y = static_cast<int>(std::wcstol(argv[4], nullptr, 10));
+        return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
+    }
     return 2;
 }

@@ -113,6 +113,10 @@ void setWaitingAccessibleNames();
 void clearAccessibleName(HWND control);
 void releaseAccessibility();
 
+// program.cpp: one message of the event loop, delivered as the loop does;
+// tests deliver theirs through it too.
+void deliver(MSG &message);
+
 // window.cpp
 bool isForm(HWND window);
 std::vector<HWND> formWindows();

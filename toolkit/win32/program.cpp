@@ -68,25 +68,29 @@ HWND messageBoxOwner()
     return nullptr;
 }
 
-// The dialog manager gives Tab and Shift+Tab their meaning in our windows,
-// which are not dialogs. Enter and Esc it turns into IDOK and IDCANCEL,
-// which no control of ours answers to.
 int messageLoop()
 {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root && detail::isForm(root) && IsDialogMessageW(root, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        detail::deliver(message);
     return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
 }
 
 } // namespace
 
 namespace detail {
+
+// The dialog manager gives Tab and Shift+Tab their meaning in our windows,
+// which are not dialogs. Enter and Esc it turns into IDOK and IDCANCEL,
+// which no control of ours answers to.
+void deliver(MSG &message)
+{
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && isForm(root) && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
 
 void showMessageBox(std::u16string_view title, std::u16string_view prompt)
 {
