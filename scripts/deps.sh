@@ -17,8 +17,8 @@ packages=(
   clang-format pyflakes3 shellcheck
   # a real X desktop for the GUI tests
   xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
-  # the tests' own small window manager
-  python3-xlib
+  # the tests' own small window manager, and the window managers of the desktops users have
+  python3-xlib kwin-x11 kwin-style-breeze mutter xfwm4 fluxbox icewm
   # a Wayland desktop with XWayland for the Wayland tests, and Qt's Wayland client
   weston xwayland qt6-wayland
   # installing and packaging checks

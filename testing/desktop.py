@@ -3,7 +3,8 @@ bus, and openbox (or another window manager, or none), started by the test itsel
 after it. Also the small X and AT-SPI helpers the desktop tests share.
 
 Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core, python3-pyatspi and
-python3-xlib.
+python3-xlib; the window managers of WINDOW_MANAGERS need their own packages (kwin-x11 and
+kwin-style-breeze, mutter, xfwm4, fluxbox, icewm).
 """
 
 import os
@@ -15,6 +16,17 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1920, 1080)
 OPENBOX = ["openbox", "--config-file", os.path.join(HERE, "openbox-rc.xml")]
+# The window managers of the desktops people run that start on Xvfb, each as its desktop starts
+# it, without compositing where Xvfb has no GL. Each gets a home of its own, where it writes its
+# settings.
+WINDOW_MANAGERS = {
+    "openbox": OPENBOX,
+    "kwin": ["kwin_x11", "--replace"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--replace"],
+    "fluxbox": ["fluxbox"],
+    "icewm": ["icewm"],
+}
 
 
 def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
@@ -30,7 +42,10 @@ def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
 
 class Desktop:
     def __init__(self, window_manager=OPENBOX):
-        """window_manager: the command that starts it, or None for a desktop without one."""
+        """window_manager: the command that starts it, or a name of WINDOW_MANAGERS, or None for a
+        desktop without one."""
+        if isinstance(window_manager, str):
+            window_manager = WINDOW_MANAGERS[window_manager]
         self.window_manager = window_manager
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
         self.processes = []
@@ -43,7 +58,7 @@ class Desktop:
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", NO_AT_BRIDGE="0")
 
     def _spawn(self, args, **kwargs):
-        p = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
+        p = subprocess.Popen(args, env=kwargs.pop("env", self.env), stdin=subprocess.DEVNULL,
                              stdout=kwargs.pop("stdout", subprocess.DEVNULL),
                              stderr=subprocess.DEVNULL, **kwargs)
         self.processes.append(p)
@@ -66,20 +81,33 @@ class Desktop:
             self._start_window_manager()
         return self
 
+    def _window_manager_home(self):
+        home = os.path.join(self.tmp.name, "home")
+        os.makedirs(os.path.join(home, ".fluxbox"), exist_ok=True)
+        # fluxbox's default style sets a wallpaper through a tool that reports, in a window over
+        # the screen, that it cannot.
+        with open(os.path.join(home, ".fluxbox", "overlay"), "w") as f:
+            f.write("background: none\n")
+        with open(os.path.join(home, ".fluxbox", "init"), "w") as f:
+            f.write("session.styleOverlay: ~/.fluxbox/overlay\n")
+        return home
+
     def _start_window_manager(self):
         # An X server started just after another one on the same display
         # number may refuse the first connections for a moment; a window
         # manager that gave up on them is started again.
-        manager = self._spawn(self.window_manager)
+        env = dict(self.env, HOME=self._window_manager_home())
+        start = lambda: self._spawn(self.window_manager, env=env)  # noqa: E731
+        manager = start()
 
         def running():
             nonlocal manager
             if manager.poll() is not None:
                 self.processes.remove(manager)
-                manager = self._spawn(self.window_manager)
+                manager = start()
                 return False
-            if self.window_manager == OPENBOX:
-                # Its properties, the frame request among them, come a moment after it takes
+            if self.window_manager in WINDOW_MANAGERS.values():
+                # Their properties, the frame request among them, come a moment after they take
                 # the root.
                 return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x(
                     "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
@@ -209,8 +237,9 @@ class Desktop:
     def click(self, window, x, y):
         """Clicks at a place in the window's client area, in pixels."""
         # xdotool's --sync waits for the pointer to move, which it never does
-        # when it is already there: start from a corner no test clicks.
-        self.x("xdotool", "mousemove", "--sync", "0", "0", "mousemove", "--sync", "--window",
+        # when it is already there: start from a place no test clicks, a pixel inside the
+        # corner, where KWin's screen edges do not hold the pointer.
+        self.x("xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync", "--window",
                str(window), str(x), str(y), "click", "1")
 
     def type(self, text):

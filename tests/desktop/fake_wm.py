@@ -2,12 +2,16 @@
 """A small window manager for the tests. It places and maps windows as they ask and, given a
 frame, puts each into a plain frame of that size, which a program learns only by looking once
 the window is shown. With --offer-frame-request it also offers the EWMH request to tell the frame
-in advance, and never answers it.
+in advance, and never answers it. With --late-extents it tells the frame in the window's frame
+extents, as a compositor still making the frame does: first wrong (the left edge as wide as the
+window and the right one together), the right ones a moment after the window is mapped.
 
-Usage: fake_wm.py [--frame LEFT RIGHT TOP BOTTOM] [--offer-frame-request]
+Usage: fake_wm.py [--frame LEFT RIGHT TOP BOTTOM] [--offer-frame-request] [--late-extents]
 """
 
 import argparse
+import select
+import time
 
 from Xlib import X, Xatom, display
 from Xlib.protocol import event as events
@@ -15,7 +19,9 @@ from Xlib.protocol import event as events
 parser = argparse.ArgumentParser()
 parser.add_argument("--frame", nargs=4, type=int, default=(0, 0, 0, 0))
 parser.add_argument("--offer-frame-request", action="store_true")
+parser.add_argument("--late-extents", action="store_true")
 args = parser.parse_args()
+LATE = 0.3  # seconds from the map to the right extents
 LEFT, RIGHT, TOP, BOTTOM = args.frame
 
 d = display.Display()
@@ -57,7 +63,22 @@ def manage(window):
     return frame, g
 
 
+def set_extents(window, left, right, top, bottom):
+    window.change_property(atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL, 32,
+                           [left, right, top, bottom])
+
+
+late = []  # (when, window): right extents to set then
+
 while True:
+    if not d.pending_events():
+        wait = max(0.0, late[0][0] - time.monotonic()) if late else None
+        select.select([d], [], [], wait)
+    while late and late[0][0] <= time.monotonic():
+        set_extents(late.pop(0)[1], LEFT, RIGHT, TOP, BOTTOM)
+        d.flush()
+    if not d.pending_events():
+        continue
     e = d.next_event()
     if e.type == X.MapRequest:
         if not framed:
@@ -65,6 +86,9 @@ while True:
         else:
             frame, g = (frames[e.window.id], e.window.get_geometry()) if e.window.id in frames \
                 else manage(e.window)
+            if args.late_extents:
+                set_extents(e.window, g.width + RIGHT, RIGHT, TOP, BOTTOM)
+                late.append((time.monotonic() + LATE, e.window))
             e.window.map()
             frame.map()
             fg = frame.get_geometry()

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Where the built program puts its windows under other window managers than the desktop test's
-openbox: none at all; one that tells the frame only by drawing it, once a window is shown; and
-one that offers to tell it in advance and never answers.
+openbox: none at all; one that tells the frame only by drawing it, once a window is shown; one
+that offers to tell it in advance and never answers; and one that tells a wrong frame first, as
+a compositor still making the frame does.
 
 Usage: window_manager_test.py PROGRAM
 """
@@ -106,6 +107,17 @@ class WindowManagerThatNeverAnswers(WindowManagerFixture):
     def test_window_is_centred_again_with_the_frame_it_got(self):
         # Offered an answer in advance, the program waited for it a moment and placed the window
         # with the designed frame, then, once shown, with the frame it got.
+        self.assertEqual(self.frame(), FRAME)
+        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+
+
+class WindowManagerThatTellsAWrongFrameFirst(WindowManagerFixture):
+    window_manager = FAKE_WM + ["--frame", *map(str, FRAME), "--offer-frame-request",
+                                "--late-extents"]
+
+    def test_window_is_centred_with_the_frame_it_got_at_last(self):
+        # The frame extents first say the left edge is as wide as the window: the window is
+        # not moved by them, and centred again once the right ones come.
         self.assertEqual(self.frame(), FRAME)
         wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
 

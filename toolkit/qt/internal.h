@@ -71,8 +71,27 @@ void installBoxAccessible();
 // nothing known where one runs but does not say.
 std::optional<QMargins> requestFrameExtents(QWidget *window);
 void setSkipTaskbar(QWidget *window);
+bool onX11();
+// Offers the window manager no resize or maximise for a window of fixed size.
+void setFixedFrameHints(QWidget *window);
+// Asks the window manager to take a window out of its maximised or full-screen state.
+void leaveMaximised(QWidget *window);
+
+// Calls known with the frame, in device-independent pixels, once the window
+// manager has finished framing the window, and again whenever it tells of a
+// new frame. False where no X server runs: nothing will call.
+using FrameKnown = std::function<void(const QMargins &frame)>;
+bool watchFrame(QWidget *window, FrameKnown known);
+// A window the window manager leaves alone follows the program's first
+// framed window in the stacking and onto and off the screen.
+void followFirstFramedWindow(QWidget *window);
+// Stops following a window that is going.
+void forgetWindow(QWidget *window);
 // Where the X server has the window's client area, in device-independent pixels.
 std::optional<QPoint> nativePosition(QWidget *window);
+// Where Qt's record of the window's place differs from where the X server
+// has it, corrects the record without moving the window.
+void correctRecordedPlace(QWidget *window, const QPoint &real);
 
 } // namespace toolkit::detail
 

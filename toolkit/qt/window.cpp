@@ -35,13 +35,8 @@ public:
     std::function<void()> firstPainted;
 
 protected:
-    void showEvent(QShowEvent *) override { m_placeUnchecked = true; }
-
-    // By the first paint the window manager has framed the window.
     void paintEvent(QPaintEvent *) override
     {
-        if (std::exchange(m_placeUnchecked, false))
-            checkNativePlace();
         if (auto painted = std::exchange(firstPainted, nullptr))
             painted();
     }
@@ -61,25 +56,6 @@ protected:
         if (auto onClosed = closed)
             onClosed();
     }
-
-private:
-    // Qt learns where a window stands from the X server's answer to moving
-    // it, asking where it is as the answer arrives. A hidden window is moved
-    // as it is shown, so the answer comes while the window manager is framing
-    // it: Qt reads the place of a frame not yet put where the window asked,
-    // (0, 0) as often as not, and no window manager corrects a window that it
-    // has not moved. Screen readers read the help panel and its text at that
-    // place until it next moved. So once shown and drawn, a window asks the
-    // X server where it stands.
-    void checkNativePlace()
-    {
-        QWindow *handle = windowHandle();
-        const std::optional<QPoint> real = detail::nativePosition(this);
-        if (handle && real && *real != handle->position())
-            handle->setPosition(*real);
-    }
-
-    bool m_placeUnchecked = false;
 };
 
 // The value last set for one edge, and the pixel it was placed at. Read back
@@ -125,7 +101,9 @@ struct Window::Native {
     bool shownOnce = false;
     QPointer<FormWidget> widget;
     std::optional<Font> font;
+    bool x11 = false;
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
+    std::optional<QMargins> knownFrame;   // once the window manager has framed the window
     std::vector<TabStop> tabStops;
     std::function<void()> load;
     std::optional<Remembered> left, top, width, height;
@@ -134,29 +112,62 @@ struct Window::Native {
     {
         if (border == BorderStyle::None)
             return {};
-        if (const QWindow *handle = widget->windowHandle()) {
-            const QMargins reported = handle->frameMargins();
-            if (!reported.isNull())
-                return reported;
+        if (knownFrame)
+            return *knownFrame;
+        if (!x11) {
+            if (const QWindow *handle = widget->windowHandle()) {
+                const QMargins reported = handle->frameMargins();
+                if (!reported.isNull())
+                    return reported;
+            }
         }
         return frameExtents.value_or(designedFrame());
     }
 
     QRect outer() const { return widget->geometry().marginsAdded(frame()); }
 
-    // Where the window manager could not tell the frame in advance, the window
-    // was placed with the designed frame around it. Once the real frame is
-    // known, the outer rectangle keeps its centre: a centred window stays
-    // centred with the frame it really has.
-    void settleEstimatedFrame()
+    // The window manager has finished framing the window. Qt's record of its
+    // place may have been read while the frame was still being made: it is
+    // corrected, without moving the window. Where the window was placed with
+    // another frame than it got (the designed one, where the window manager
+    // could not tell in advance), the outer rectangle keeps its centre: a
+    // centred window stays centred with the frame it really has.
+    void frameKnown(const QMargins &real)
+    {
+        const QSize client = widget->size();
+        // A frame wider than the window, or a negative one, is one the window
+        // manager is still making; it tells the real one next.
+        if (real.left() < 0 || real.right() < 0 || real.top() < 0 || real.bottom() < 0 ||
+            real.left() + real.right() >= client.width() ||
+            real.top() + real.bottom() >= client.height())
+            return;
+        const QMargins placedWith = frame();
+        const bool first = !knownFrame;
+        knownFrame = real;
+        const std::optional<QPoint> place = detail::nativePosition(widget);
+        if (!place)
+            return;
+        if (!first || real == placedWith) {
+            detail::correctRecordedPlace(widget, *place);
+            return;
+        }
+        recentre(QRect(*place, client), placedWith, real);
+    }
+
+    // For the first paint where no X server tells the frame (Wayland).
+    void settleReportedFrame()
     {
         if (border == BorderStyle::None || frameExtents || !widget->windowHandle())
             return;
         const QMargins real = widget->windowHandle()->frameMargins();
         if (real.isNull() || real == designedFrame())
             return;
-        const QRect client = widget->geometry();
-        const QRect estimated = client.marginsAdded(designedFrame());
+        recentre(widget->geometry(), designedFrame(), real);
+    }
+
+    void recentre(const QRect &client, const QMargins &placedWith, const QMargins &real)
+    {
+        const QRect estimated = client.marginsAdded(placedWith);
         QRect outerNow = client.marginsAdded(real);
         // The centre in twips, from the edges as they were set: a centred
         // window's place may end in a half twip, which a pixel centre loses.
@@ -229,6 +240,7 @@ Window::Window(const WindowDesign &design)
     if (design.font)
         w->setFont(detail::qtFont(*design.font));
 
+    d->x11 = detail::onX11();
     Qt::WindowFlags flags = Qt::Window;
     if (design.border == BorderStyle::None) {
         flags |= Qt::FramelessWindowHint;
@@ -240,19 +252,31 @@ Window::Window(const WindowDesign &design)
         flags |= Qt::WindowDoesNotAcceptFocus;
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
+    // A window without frame, taskbar button or focus needs nothing of a
+    // window manager, and many keep managed windows inside the screen: left
+    // alone, it stands where the program puts it, also off the screen.
+    const bool unmanaged =
+        d->x11 && design.border == BorderStyle::None && !design.showInTaskbar && !design.takesFocus;
+    if (unmanaged)
+        flags |= Qt::X11BypassWindowManagerHint;
     w->setWindowFlags(flags);
     w->setFixedSize(pixelsFromTwips(design.clientWidth), pixelsFromTwips(design.clientHeight));
 
     // A loaded window exists on the window system, unmapped, even while it
     // has never been shown.
     w->winId();
+    if (unmanaged)
+        detail::followFirstFramedWindow(w);
     if (design.border != BorderStyle::None) {
+        detail::setFixedFrameHints(w);
         // The native window has its final hints: the window manager can say
         // what frame it will draw around it.
         d->frameExtents = detail::requestFrameExtents(w);
-        d->widget->firstPainted = [p = d.get()] {
-            p->settleEstimatedFrame();
-        };
+        Native *p = d.get();
+        if (!detail::watchFrame(w, [p](const QMargins &real) { p->frameKnown(real); }))
+            d->widget->firstPainted = [p] {
+                p->settleReportedFrame();
+            };
     }
 }
 
@@ -261,6 +285,7 @@ Window::~Window()
     if (!d->widget)
         return;
     d->widget->firstPainted = nullptr;
+    detail::forgetWindow(d->widget);
     d->widget->hide();
     // This may run inside one of the widget's own event handlers.
     d->widget->deleteLater();
