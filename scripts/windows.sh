@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows program on this Debian machine into build/windows:
 # chengji-chaxun.exe (one file, no DLL beside it), a zip of it and the
-# installer. The list compiler, the charset table generator, the layout
-# writer and the stamper are built for this machine first
-# (build/windows-tools), then the program is cross-built with mingw-w64;
-# libcsv, for the list checker's tests and the office's tool, is cross-built
-# from Debian's source package, which the build fetches.
+# installer, and the office kit (the program as a template, the office tool
+# 生成查询程序.exe that writes an office's list into it, and its notes). The
+# list compiler, the charset table generator, the layout writer and the
+# stamper are built for this machine first (build/windows-tools), then the
+# program is cross-built with mingw-w64; libcsv, for the list checker's tests
+# and the office's tool, is cross-built from Debian's source package, which
+# the build fetches.
 # Installs what it needs first.
 #
 # An office's own list and telephone number, as for the Linux build:
@@ -29,3 +31,6 @@ cmake --preset windows "${settings[@]}" "$@"
 cmake --build build/windows -j "$jobs"
 ls -l build/windows/chengji-chaxun.exe build/windows/chengji-chaxun-*-windows.zip \
   build/windows/chengji-chaxun-*-setup.exe
+if [ -e build/windows/生成查询程序.exe ]; then
+  ls -l build/windows/生成查询程序.exe build/windows/chengji-chaxun-*-office-kit.zip
+fi

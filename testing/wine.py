@@ -142,6 +142,29 @@ def link_wine_fonts(prefix):
             os.symlink(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
 
 
+def _init_prefix(path, env, tries=3):
+    """Runs wineboot --init. On a busy machine it now and then gives up at
+    once (status 53, before it has made anything worth keeping); the prefix
+    is then made again from nothing, a bounded number of times."""
+    for attempt in range(tries):
+        try:
+            _run([WINE, "wineboot", "--init"], env, STARTUP_TIMEOUT * 3)
+            return
+        except subprocess.CalledProcessError as failure:
+            print(f"wineboot --init: status {failure.returncode}"
+                  f" (try {attempt + 1} of {tries})", file=sys.stderr)
+            if attempt + 1 == tries:
+                raise
+            end_prefix(env)
+            for name in os.listdir(path):
+                if name != "home":
+                    target = os.path.join(path, name)
+                    if os.path.isdir(target) and not os.path.islink(target):
+                        shutil.rmtree(target)
+                    else:
+                        os.remove(target)
+
+
 def make_prefix(path):
     """Makes a prefix for tests at path (which must not exist); returns the
     seconds it took."""
@@ -151,7 +174,7 @@ def make_prefix(path):
     os.makedirs(home)
     env["HOME"] = home
     try:
-        _run([WINE, "wineboot", "--init"], env, STARTUP_TIMEOUT * 3)
+        _init_prefix(path, env)
         link_wine_fonts(path)
         links = ("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion"
                  "\\FontLink\\SystemLink")

@@ -12,9 +12,16 @@ loader's trace: the test starts the program from a folder of its own with
 that trace and checks that, from the first DLL the program loads itself, no
 look-up searches the program's folder.
 
-Usage: dll_search_test.py PROGRAM.exe
+Usage: dll_search_test.py PROGRAM.exe [--caption CAPTION] [--beside FILE]...
+                          [--dialog CAPTION]
+
+--caption is the program's window (the query window's by default), --beside
+a file that goes beside the program, as a DLL of its own does, and --dialog
+the caption of a dialog that Space on the focused button opens, so that the
+DLLs the dialog loads are watched too.
 """
 
+import argparse
 import os
 import re
 import shutil
@@ -27,7 +34,7 @@ from desktop import wait_for  # noqa: E402
 from query_window import CAPTION  # noqa: E402
 from wine import WineSession  # noqa: E402
 
-PROGRAM = None
+ARGS = None
 FOLDER = "C:\\users\\Public\\Downloads"
 SYSTEM = "C:\\windows\\system32\\"
 
@@ -55,13 +62,24 @@ class DllSearchTest(unittest.TestCase):
         with WineSession.for_test_run() as wine:
             folder = wine.unix_path(FOLDER)
             os.makedirs(folder, exist_ok=True)
-            program = os.path.join(folder, "chengji-chaxun.exe")
-            shutil.copy(PROGRAM, program)
+            program = os.path.join(folder, os.path.basename(ARGS.program))
+            shutil.copy(ARGS.program, program)
+            for beside in ARGS.beside:
+                shutil.copy(beside, folder)
             process = wine.launch(program, environment={"WINEDEBUG": "+module"})
             try:
-                window = wait_for(lambda: wine.desktop.find_window(CAPTION, visible=True), 60,
-                                  what="the program's window")
+                window = wait_for(lambda: wine.desktop.find_window(ARGS.caption, visible=True),
+                                  60, what="the program's window")
                 wait_for(lambda: wine.desktop.focused_window() == window, what="the focus")
+                if ARGS.dialog:
+                    wine.desktop.key("space")
+                    dialog = wait_for(lambda: wine.desktop.find_window(ARGS.dialog, visible=True),
+                                      60, what="the dialog")
+                    wait_for(lambda: wine.desktop.focused_window() == dialog,
+                             what="the focus in the dialog")
+                    wine.desktop.key("Escape")
+                    wait_for(lambda: wine.desktop.focused_window() == window,
+                             what="the focus back in the window")
             finally:
                 wine.desktop.key("alt+F4")
                 process.wait(30)
@@ -83,7 +101,10 @@ class DllSearchTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    PROGRAM = sys.argv[1]
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("program")
+    parser.add_argument("--caption", default=CAPTION)
+    parser.add_argument("--beside", action="append", default=[])
+    parser.add_argument("--dialog")
+    ARGS = parser.parse_args()
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""The office tool as a command under Wine, against the native list compiler
+on the same lists: the same faults, line by line, for faulty lists, and for
+clean ones a program whose list is the compiler's bytes. Whatever fails,
+nothing is written and the template is never changed.
+
+Usage: office_command_test.py TOOL COMPILER STAMPER TELEPHONE GOOD_LIST... -- BAD_LIST...
+
+TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
+compile-candidate-list; STAMPER the native stamp-candidate-list, whose
+program the tool's must be byte for byte.
+"""
+
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
+import pe  # noqa: E402
+from wine import WineSession  # noqa: E402
+
+TOOL = COMPILER = STAMPER = TELEPHONE = None
+GOOD, BAD = [], []
+TEMPLATE = "chengji-chaxun.exe"
+RT_RCDATA = 10
+LIST_RESOURCE = "CANDIDATE_LIST"
+session = None
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def compile_natively(list_path, telephone, out):
+    run = subprocess.run([COMPILER, list_path, telephone, out], capture_output=True, text=True)
+    return run.returncode, run.stderr
+
+
+def fault_lines(stderr, path):
+    """The "path:line: …" and "path: …" lines of an error output, the path
+    taken off, less the closing count that each tool words its own way."""
+    lines = [line[len(path):] for line in stderr.splitlines() if line.startswith(path + ":")]
+    return [line for line in lines if not re.match(r": \d+ faults?; ", line)]
+
+
+class OfficeCommandTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The tool and its template in a folder of the prefix, as the kit
+        # unpacks, and the lists in another.
+        cls.kit = session.unix_path("C:\\kit")
+        cls.lists = session.unix_path("C:\\lists")
+        for folder in (cls.kit, cls.lists):
+            os.makedirs(folder, exist_ok=True)
+        tool_folder = os.path.dirname(os.path.abspath(TOOL))
+        shutil.copy(TOOL, os.path.join(cls.kit, "tool.exe"))
+        for name in os.listdir(tool_folder):
+            if name == TEMPLATE or name.lower().endswith(".dll"):
+                shutil.copy(os.path.join(tool_folder, name), cls.kit)
+        cls.template = os.path.join(cls.kit, TEMPLATE)
+        cls.template_digest = digest(cls.template)
+
+    def setUp(self):
+        self.out = session.unix_path("C:\\out")
+        shutil.rmtree(self.out, ignore_errors=True)
+        os.makedirs(self.out)
+        self.native = tempfile.TemporaryDirectory(prefix="office-command-")
+
+    def tearDown(self):
+        self.native.cleanup()
+        self.assertEqual(digest(self.template), self.template_digest, "the template changed")
+
+    def place(self, list_path):
+        """The list in the prefix; its Windows path."""
+        name = os.path.basename(list_path)
+        shutil.copy(list_path, os.path.join(self.lists, name))
+        return "C:\\lists\\" + name
+
+    def tool(self, *args):
+        return session.run("C:\\kit\\tool.exe", *args, timeout=120)
+
+    def test_faulty_lists_give_the_compilers_faults_and_write_nothing(self):
+        for list_path in BAD:
+            with self.subTest(list=os.path.basename(list_path)):
+                status, expected = compile_natively(list_path, TELEPHONE,
+                                                    os.path.join(self.native.name, "list.bin"))
+                self.assertEqual(status, 1, expected)
+                windows_path = self.place(list_path)
+                status, out, err = self.tool(windows_path, TELEPHONE, "C:\\out\\new.exe")
+                self.assertEqual(status, 1, err)
+                self.assertEqual(out, "")
+                self.assertTrue(fault_lines(err, windows_path), err)
+                self.assertEqual(fault_lines(err, windows_path), fault_lines(expected, list_path))
+                self.assertEqual(os.listdir(self.out), [])
+
+    def test_clean_lists_are_written_as_the_compiler_writes_them(self):
+        for list_path in GOOD:
+            with self.subTest(list=os.path.basename(list_path)):
+                blob = os.path.join(self.native.name, "list.bin")
+                status, err = compile_natively(list_path, TELEPHONE, blob)
+                self.assertEqual(status, 0, err)
+                status, out, err = self.tool(self.place(list_path), TELEPHONE, "C:\\out\\new.exe")
+                self.assertEqual((status, err), (0, ""))
+                self.assertIn("new.exe", out)
+                self.assertEqual(os.listdir(self.out), ["new.exe"])
+                written = pe.ProgramFile(os.path.join(self.out, "new.exe")).resources()
+                with open(blob, "rb") as f:
+                    self.assertEqual(list(written[RT_RCDATA][LIST_RESOURCE].values()), [f.read()])
+                stamped = os.path.join(self.native.name, "stamped.exe")
+                subprocess.run([STAMPER, self.template, blob, stamped], check=True)
+                self.assertEqual(digest(os.path.join(self.out, "new.exe")), digest(stamped))
+                os.remove(os.path.join(self.out, "new.exe"))
+
+    def test_a_faulty_telephone_number_writes_nothing(self):
+        for telephone in ("0743 1234567", "0743-", "０７４３-1234567", "0743-12-34"):
+            with self.subTest(telephone=telephone):
+                status, out, err = self.tool(self.place(GOOD[0]), telephone, "C:\\out\\new.exe")
+                self.assertEqual(status, 1, err)
+                self.assertIn(telephone, err)
+                self.assertEqual(os.listdir(self.out), [])
+
+    def test_an_existing_file_is_left_as_it_was_when_the_list_is_faulty(self):
+        existing = os.path.join(self.out, "new.exe")
+        with open(existing, "wb") as f:
+            f.write(b"an older program")
+        status, _, err = self.tool(self.place(BAD[0]), TELEPHONE, "C:\\out\\new.exe")
+        self.assertEqual(status, 1, err)
+        with open(existing, "rb") as f:
+            self.assertEqual(f.read(), b"an older program")
+        self.assertEqual(os.listdir(self.out), ["new.exe"])
+
+    def test_refuses_to_write_over_the_template_the_tool_or_the_list(self):
+        windows_path = self.place(GOOD[0])
+        before = sorted(os.listdir(self.kit))
+        list_digest = digest(session.unix_path(windows_path))
+        for target in ("C:\\kit\\" + TEMPLATE, "C:\\KIT\\.\\" + TEMPLATE.upper(),
+                       "C:\\kit\\tool.exe", windows_path):
+            with self.subTest(target=target):
+                status, _, err = self.tool(windows_path, TELEPHONE, target)
+                self.assertEqual(status, 1, err)
+                self.assertIn("template", err)
+        self.assertEqual(sorted(os.listdir(self.kit)), before)
+        self.assertEqual(digest(session.unix_path(windows_path)), list_digest)
+
+    def test_a_missing_template_or_list_is_a_fault(self):
+        status, _, err = self.tool(self.place(GOOD[0]), TELEPHONE, "C:\\out\\new.exe",
+                                   "C:\\kit\\no-such-template.exe")
+        self.assertEqual(status, 1)
+        self.assertIn("no-such-template.exe", err)
+        status, _, err = self.tool("C:\\lists\\no-such-list.csv", TELEPHONE, "C:\\out\\new.exe")
+        self.assertEqual(status, 1)
+        self.assertIn("no-such-list.csv", err)
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_a_wrong_command_line_says_how_to_use_it(self):
+        status, _, err = self.tool("only-one-argument.csv")
+        self.assertEqual(status, 2)
+        self.assertIn("LIST.csv TELEPHONE OUT.exe", err)
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if len(args) < 7 or "--" not in args:
+        raise SystemExit(__doc__)
+    TOOL, COMPILER, STAMPER, TELEPHONE = args[:4]
+    split = args.index("--")
+    GOOD, BAD = args[4:split], args[split + 1:]
+    with WineSession.for_test_run(display=False) as session:
+        result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,0 +1,257 @@
+#!/usr/bin/python3
+"""The office tool's window under Wine, driven from outside as a clerk drives
+it and read by the tests' reader program: the file dialogs are answered by
+typing a path into their file-name box. A faulty list shows every fault by
+its line and no way to save; a clean one saves a program that is the
+command's output for the same list, and that, started from the tool,
+answers a query for a row of it.
+
+Usage: office_window_test.py TOOL READER GOOD_LIST BAD_LIST COMPILER
+       TELEPHONE
+
+TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
+compile-candidate-list, whose faults the window must show by line.
+"""
+
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
+from desktop import wait_for  # noqa: E402
+from candidate_list import read_rows  # noqa: E402
+from desktop_test import Snapshot  # noqa: E402
+from query_window import CAPTION as QUERY_CAPTION  # noqa: E402
+from wine import WineSession  # noqa: E402
+
+TOOL = READER = GOOD = BAD = COMPILER = TELEPHONE = None
+CAPTION = "生成查询程序"
+TEMPLATE = "chengji-chaxun.exe"
+# The window's controls by their ids.
+CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109}
+START_TIMEOUT = 60
+WAIT = 20
+session = None
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def fault_lines(list_path):
+    """The line numbers of the native compiler's faults for a list, in order."""
+    with open(os.devnull, "wb") as sink:
+        run = subprocess.run([COMPILER, list_path, TELEPHONE, os.devnull + ".bin"],
+                             stdout=sink, stderr=subprocess.PIPE, text=True)
+    assert run.returncode == 1, run
+    prefix = re.escape(list_path) + r":(\d+): "
+    return [int(m.group(1)) for m in map(lambda ln: re.match(prefix, ln), run.stderr.splitlines())
+            if m]
+
+
+class Tool:
+    """The tool's window and any window its process opens, read by caption."""
+
+    def __init__(self, tool):
+        self.process = session.launch(tool)
+        self.snapshot = wait_for(lambda: self.main(self.read()), START_TIMEOUT, 0.2,
+                                 "the tool's window")
+
+    def read(self, caption=CAPTION):
+        status, out, _ = session.run(READER, "read", caption, timeout=WAIT)
+        return Snapshot(out) if status == 0 else None
+
+    @staticmethod
+    def main(s):
+        return s if s and any(w["class"] == "OfficeToolWindow" and w["visible"]
+                              for w in s.windows) else None
+
+    def until(self, predicate, what, caption=CAPTION):
+        def check():
+            s = self.read(caption)
+            return s if s and predicate(s) else None
+        return wait_for(check, WAIT, 0.1, what)
+
+    @staticmethod
+    def window(s):
+        return s.top_level("OfficeToolWindow")
+
+    def child(self, s, name):
+        """A control by the name tools/office/window.cpp gives its id."""
+        return next(c for c in s.children[self.window(s)["hwnd"]] if c["id"] == CONTROLS[name])
+
+    def status(self, s):
+        return self.child(s, "status")["text"]
+
+    def faults(self, s):
+        return self.child(s, "faults")["text"]
+
+    def x(self, *args):
+        return session.desktop.x(*args)
+
+    def click(self, control):
+        left, top, right, bottom = control["client"]
+        self.x("xdotool", "mousemove", "--sync", "0", "0", "mousemove", "--sync",
+               str((left + right) // 2), str((top + bottom) // 2), "click", "1")
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "20", text)
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "50", *keys)
+
+    def answer_file_dialog(self, title, path):
+        """Types path into the file dialog with that title, once it has the focus."""
+        def dialog_focused(s):
+            box = next((w for w in s.windows if w["class"] == "#32770" and w["text"] == title
+                        and w["visible"]), None)
+            return box and s.state["foreground"] == box["hwnd"]
+        self.until(dialog_focused, f"the dialog {title}")
+        self.key("ctrl+a")
+        self.type(path)
+        self.key("Return")
+
+    def choose(self, list_path, telephone):
+        s = self.read()
+        self.click(self.child(s, "telephone"))
+        self.key("ctrl+a", "BackSpace")
+        self.type(telephone)
+        self.click(self.child(s, "choose"))
+        self.answer_file_dialog("选择成绩表", list_path)
+        return self.until(lambda s: s.top_level("#32770") is None and
+                          self.status(s).startswith("名单"), "the list checked")
+
+    def close(self):
+        """Closes the tool's windows, a message box first as it is in front
+        (it has the same caption), until the tool ends."""
+        for _ in range(3):
+            if self.process.poll() is not None:
+                break
+            session.run(READER, "close", CAPTION, timeout=WAIT)
+            try:
+                self.process.wait(WAIT / 4)
+            except subprocess.TimeoutExpired:
+                pass
+        status = self.process.wait(WAIT)
+        session.output(self.process)
+        return status
+
+
+class OfficeWindowTest(unittest.TestCase):
+    def setUp(self):
+        # The tool and its template in a folder of the prefix, the lists in
+        # another, all with ASCII paths that xdotool can type.
+        self.kit = session.unix_path("C:\\kit")
+        self.lists = session.unix_path("C:\\lists")
+        self.out = session.unix_path("C:\\out")
+        for folder in (self.kit, self.lists, self.out):
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+        shutil.copy(TOOL, os.path.join(self.kit, "tool.exe"))
+        tool_folder = os.path.dirname(os.path.abspath(TOOL))
+        for name in os.listdir(tool_folder):
+            if name == TEMPLATE or name.lower().endswith(".dll"):
+                shutil.copy(os.path.join(tool_folder, name), self.kit)
+        shutil.copy(GOOD, os.path.join(self.lists, "good.csv"))
+        shutil.copy(BAD, os.path.join(self.lists, "bad.csv"))
+        self.template_digest = digest(os.path.join(self.kit, TEMPLATE))
+        self.tool = Tool("C:\\kit\\tool.exe")
+
+    def tearDown(self):
+        if self.tool.process.poll() is None:
+            try:
+                self.tool.close()
+            except subprocess.TimeoutExpired:
+                session.restart()
+                self.fail("the tool did not end when its window was closed")
+        self.assertEqual(digest(os.path.join(self.kit, TEMPLATE)), self.template_digest,
+                         "the template changed")
+
+    def test_faulty_list_shows_every_fault_by_its_line_and_no_save(self):
+        t = self.tool
+        s = t.read()
+        self.assertFalse(t.child(s, "save")["enabled"])
+        s = t.choose("C:\\lists\\bad.csv", TELEPHONE)
+        expected = fault_lines(BAD)
+        self.assertTrue(expected)
+        self.assertIn(f" {len(expected)} ", t.status(s))
+        shown = [ln for ln in t.faults(s).split("\r\n") if ln]
+        self.assertEqual([int(re.match(r"第 ?(\d+) ?行", ln).group(1)) for ln in shown], expected)
+        self.assertFalse(t.child(s, "save")["enabled"])
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_telephone_number_is_checked_as_the_build_checks_it(self):
+        t = self.tool
+        s = t.choose("C:\\lists\\good.csv", "0743 1234567")
+        rows = len(read_rows(GOOD))
+        self.assertIn(str(rows), t.status(s))
+        self.assertIn("0743 1234567", t.faults(s))
+        self.assertFalse(t.child(s, "save")["enabled"])
+        t.click(t.child(s, "telephone"))
+        t.key("ctrl+a", "BackSpace")
+        t.type(TELEPHONE)
+        s = t.until(lambda s: t.child(s, "save")["enabled"], "the save button")
+        self.assertEqual(t.faults(s), "")
+
+    def test_clean_list_saves_a_program_that_finds_a_row(self):
+        t = self.tool
+        s = t.choose("C:\\lists\\good.csv", TELEPHONE)
+        rows = read_rows(GOOD)
+        self.assertIn(f"共 {len(rows)} 行", t.status(s))
+        t.click(t.child(s, "save"))
+        t.answer_file_dialog("保存查询程序", "C:\\out\\new.exe")
+        # The message box has the tool's caption; the save dialog, which may
+        # still be closing, has its own.
+        s = t.until(lambda s: s.top_level("#32770", CAPTION) is not None,
+                    "the offer to start the new program")
+        box = s.top_level("#32770", CAPTION)
+        texts = [c["text"] for c in s.children[box["hwnd"]]]
+        self.assertTrue(any("C:\\out\\new.exe" in text for text in texts), texts)
+        self.assertEqual(os.listdir(self.out), ["new.exe"])
+
+        # The command writes the very same file for the same list.
+        status, _, err = session.run("C:\\kit\\tool.exe", "C:\\lists\\good.csv", TELEPHONE,
+                                     "C:\\out\\command.exe")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(digest(os.path.join(self.out, "new.exe")),
+                         digest(os.path.join(self.out, "command.exe")))
+
+        t.key("Return")  # 是: start it
+        row = rows[len(rows) // 2]
+        query = wait_for(lambda: self.query_window(), START_TIMEOUT, 0.2, "the new program")
+        t.click(query.box("身份证号："))
+        t.type(row.id)
+        t.key("Tab")
+        t.type(row.ticket)
+        query = self.until_query(lambda q: q.box("准考证号：")["text"] == row.ticket, "the ticket")
+        t.click(query.button("确    定"))
+        query = self.until_query(lambda q: q.box("姓    名：")["shown"], "the result")
+        self.assertEqual((query.box("姓    名：")["text"], query.box("成    绩：")["text"]),
+                         (row.name, row.score))
+        session.run(READER, "close", QUERY_CAPTION, timeout=WAIT)
+        wait_for(lambda: self.query_window() is None, WAIT, 0.2, "the new program to end")
+
+    def query_window(self):
+        status, out, _ = session.run(READER, "read", QUERY_CAPTION, timeout=WAIT)
+        s = Snapshot(out) if status == 0 else None
+        return s if s and s.query and s.query["visible"] else None
+
+    def until_query(self, predicate, what):
+        return wait_for(lambda: (lambda q: q if q and predicate(q) else None)(self.query_window()),
+                        WAIT, 0.1, what)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 7:
+        raise SystemExit(__doc__)
+    TOOL, READER, GOOD, BAD, COMPILER, TELEPHONE = sys.argv[1:7]
+    with WineSession.for_test_run(locale="zh_CN.UTF-8", dpi=96) as session:
+        result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,0 +1,132 @@
+#include "files.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace office {
+
+std::wstring wide(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+    return out;
+}
+
+std::string utf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> out;
+    LARGE_INTEGER size{};
+    // A list or a program of more than 1 GiB is no list or program of ours.
+    if (GetFileSizeEx(file, &size) && size.QuadPart <= (1LL << 30)) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD got = 0;
+            const auto want =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 24));
+            if (!ReadFile(file, bytes.data() + done, want, &got, nullptr) || got == 0)
+                break;
+            done += got;
+        }
+        if (done == bytes.size())
+            out = std::move(bytes);
+    }
+    CloseHandle(file);
+    return out;
+}
+
+namespace {
+
+std::optional<BY_HANDLE_FILE_INFORMATION> identity(const std::wstring &path)
+{
+    HANDLE file =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return ok ? std::optional(info) : std::nullopt;
+}
+
+} // namespace
+
+bool sameFile(const std::wstring &a, const std::wstring &b)
+{
+    const auto x = identity(a);
+    const auto y = identity(b);
+    return x && y && x->dwVolumeSerialNumber == y->dwVolumeSerialNumber &&
+           x->nFileIndexHigh == y->nFileIndexHigh && x->nFileIndexLow == y->nFileIndexLow;
+}
+
+bool writeWhole(const std::wstring &path, std::span<const std::uint8_t> bytes)
+{
+    const std::wstring partial = path + L".part-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 24));
+        if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr) || wrote == 0)
+            break;
+        done += wrote;
+    }
+    const bool written = done == bytes.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (written && MoveFileExW(partial.c_str(), path.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(partial.c_str());
+    return false;
+}
+
+std::wstring toolPath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path;
+}
+
+std::wstring toolFolder()
+{
+    const std::wstring path = toolPath();
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+} // namespace office

@@ -1,0 +1,37 @@
+#pragma once
+
+// Files as the office tool uses them on Windows: wide paths throughout, the
+// template only ever opened for reading, and a new program written beside its
+// final name and moved there whole, so no half-written .exe is ever left.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace office {
+
+std::wstring wide(std::string_view utf8);
+std::string utf8(std::wstring_view text);
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path);
+
+// Whether both paths name one existing file (by its volume and file index,
+// so another spelling or a link of the same file counts too).
+bool sameFile(const std::wstring &a, const std::wstring &b);
+
+// Writes bytes to path through a temporary file in the same folder, which is
+// then moved over path; false, and nothing left behind, on any failure.
+bool writeWhole(const std::wstring &path, std::span<const std::uint8_t> bytes);
+
+std::wstring toolPath();
+
+// The folder of the running tool, with a trailing backslash.
+std::wstring toolFolder();
+
+// The template program looked for beside the tool.
+inline constexpr wchar_t kTemplateName[] = L"chengji-chaxun.exe";
+
+} // namespace office

@@ -1,0 +1,56 @@
+#pragma once
+
+// The three pieces the office tool is made of, each behind one function: the
+// list checker, the list encoder and the resource stamper. The tool itself
+// (make_program.h, the window and the command) sees only these.
+
+#include "candidate_list/candidate_list.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace office {
+
+// A fault with both of its renderings: english as the build log prints it
+// after "file:line: " (or "file: " for line 0), chinese as a whole sentence
+// for the clerk, the line number in it.
+struct Fault {
+    int line = 0;
+    std::string english;
+    std::string chinese;
+    candidate_list::Fault value; // the checker's own, for its report
+};
+
+struct CheckedList {
+    std::vector<candidate_list::Row> rows; // empty whenever faults is not
+    std::vector<Fault> faults;
+};
+
+CheckedList checkList(std::string_view bytes);
+
+// Whether the help panel can show text as its telephone number.
+std::optional<Fault> checkTelephone(std::string_view text);
+
+// The build log's lines for the faults: "path:line: message", one a line.
+std::string buildLog(std::string_view path, const std::vector<Fault> &faults);
+
+// The list as the program carries it, or why it cannot be (too many rows, a
+// text too long).
+struct Encoded {
+    std::vector<std::uint8_t> blob;
+    std::optional<Fault> fault;
+};
+Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone);
+
+struct Stamped {
+    std::vector<std::uint8_t> program;
+    std::optional<Fault> fault;
+};
+Stamped stampList(std::span<const std::uint8_t> templateProgram,
+                  std::span<const std::uint8_t> blob);
+
+} // namespace office

@@ -1,0 +1,386 @@
+// One plain Win32 window in Simplified Chinese. The list is read and checked
+// once when it is chosen, the telephone number on every change; the save
+// button is enabled only while both are clean. The program is written from
+// the template beside the tool, never over it, and whole or not at all.
+
+#include "window.h"
+
+#include "files.h"
+#include "make_program.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace office {
+namespace {
+
+constexpr wchar_t kClass[] = L"OfficeToolWindow";
+constexpr wchar_t kCaption[] = L"生成查询程序";
+
+enum Control : int {
+    ListLabel = 101,
+    ListPath,
+    Choose,
+    TelephoneLabel,
+    Telephone,
+    TelephoneHint,
+    Status,
+    Faults,
+    Save,
+    Quit,
+};
+
+// Layout at 96 dpi: left, top, width, height.
+struct Place {
+    Control id;
+    const wchar_t *cls;
+    const wchar_t *text;
+    DWORD style;
+    DWORD exStyle;
+    int x, y, w, h;
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const Place kPlaces[] = {
+    {ListLabel, L"Static", L"成绩表（CSV 文件）：", kChild | SS_CENTERIMAGE, 0, 16, 16, 130, 24},
+    {ListPath, L"Edit", L"", kChild | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE, 150, 16, 330,
+     24},
+    {Choose, L"Button", L"选择成绩表…", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 490, 14, 110, 28},
+    {TelephoneLabel, L"Static", L"联系电话：", kChild | SS_CENTERIMAGE, 0, 16, 56, 130, 24},
+    {Telephone, L"Edit", L"", kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 150, 56, 180,
+     24},
+    {TelephoneHint, L"Static", L"区号-号码，半角数字，如 0743-1234567", kChild | SS_CENTERIMAGE, 0,
+     340, 56, 260, 24},
+    {Status, L"Static", L"请先选择成绩表（在 Excel 或 WPS 中另存为 CSV 的文件）。", kChild, 0, 16,
+     96, 584, 24},
+    {Faults, L"Edit", L"",
+     kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+     WS_EX_CLIENTEDGE, 16, 124, 584, 240},
+    {Save, L"Button", L"保存查询程序…", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0, 370,
+     378, 130, 30},
+    {Quit, L"Button", L"退出", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 510, 378, 90, 30},
+};
+constexpr int kClientWidth = 616;
+constexpr int kClientHeight = 424;
+
+struct State {
+    HWND window = nullptr;
+    HFONT font = nullptr;
+    int dpi = 96;
+    std::wstring listPath;
+    std::optional<CheckedList> list; // the chosen list, checked
+    bool readable = true;
+};
+
+State state;
+
+int scaled(int pixels)
+{
+    return MulDiv(pixels, state.dpi, 96);
+}
+
+HWND item(Control id)
+{
+    return GetDlgItem(state.window, id);
+}
+
+std::wstring textOf(Control id)
+{
+    HWND control = item(id);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void setText(Control id, const std::wstring &text)
+{
+    SetWindowTextW(item(id), text.c_str());
+}
+
+int message(const std::wstring &text, UINT type)
+{
+    return MessageBoxW(state.window, text.c_str(), kCaption, type);
+}
+
+// Shows where the list and the telephone number stand, and allows saving only
+// when neither has a fault.
+void refresh()
+{
+    const std::string telephone = utf8(textOf(Telephone));
+    std::optional<Fault> telephoneFault;
+    if (telephone.empty())
+        telephoneFault = Fault{.line = 0, .english = {}, .chinese = "请填写联系电话。"};
+    else
+        telephoneFault = checkTelephone(telephone);
+
+    std::wstring status;
+    std::wstring faults;
+    bool clean = false;
+    if (!state.readable) {
+        status = L"读不出这个文件，请换一个文件。";
+    } else if (!state.list) {
+        status = L"请先选择成绩表（在 Excel 或 WPS 中另存为 CSV 的文件）。";
+    } else if (!state.list->faults.empty()) {
+        const auto n = state.list->faults.size();
+        status =
+            L"名单有 " + std::to_wstring(n) + L" 处错误，请在表格中改正、另存为 CSV 后重新选择：";
+        // A sheet saved wrongly can have a fault on every row: the first
+        // ones show what to mend, and the box stays quick.
+        const std::size_t shown = std::min(n, candidate_list::kShownFaults);
+        for (std::size_t i = 0; i < shown; ++i)
+            faults += wide(state.list->faults[i].chinese) + L"\r\n";
+        if (shown < n)
+            faults += L"……只列出前 " + std::to_wstring(shown) + L" 处，共 " + std::to_wstring(n) +
+                      L" 处错误。\r\n";
+    } else {
+        status = L"名单无误，共 " + std::to_wstring(state.list->rows.size()) + L" 行。";
+        clean = !telephoneFault;
+        status += clean ? L"可以保存查询程序。" : L"";
+    }
+    if (telephoneFault && state.list && state.readable)
+        faults += wide(telephoneFault->chinese) + L"\r\n";
+    setText(Status, status);
+    setText(Faults, faults);
+    EnableWindow(item(Save), clean);
+}
+
+void chooseList()
+{
+    wchar_t path[32768] = {};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = state.window;
+    dialog.lpstrFilter = L"CSV 文件 (*.csv)\0*.csv\0所有文件 (*.*)\0*.*\0";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = static_cast<DWORD>(std::size(path));
+    dialog.lpstrTitle = L"选择成绩表";
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog))
+        return;
+    state.listPath = path;
+    setText(ListPath, state.listPath);
+    setText(Status, L"正在检查名单…");
+    UpdateWindow(state.window);
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const auto bytes = readFile(state.listPath);
+    state.readable = bytes.has_value();
+    state.list.reset();
+    if (bytes)
+        state.list = checkList(
+            std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()));
+    SetCursor(previous);
+    refresh();
+}
+
+std::wstring folderOf(const std::wstring &path)
+{
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+void offerToStart(const std::wstring &path)
+{
+    if (message(L"查询程序已保存：\n" + path + L"\n\n现在启动它试一试吗？",
+                MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    std::wstring commandLine = L"\"" + path + L"\"";
+    const std::wstring folder = folderOf(path);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
+        message(L"启动不了这个程序：\n" + path, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+void saveProgram()
+{
+    const std::string telephone = utf8(textOf(Telephone));
+    if (!state.list || !state.list->faults.empty() || checkTelephone(telephone))
+        return;
+    const std::wstring templatePath = toolFolder() + kTemplateName;
+    const auto program = readFile(templatePath);
+    if (!program) {
+        message(L"找不到模板程序 chengji-chaxun.exe：它应与本工具放在同一个文件夹里。\n" +
+                    templatePath,
+                MB_OK | MB_ICONWARNING);
+        return;
+    }
+
+    std::wstring suggested = folderOf(state.listPath) + kTemplateName;
+    if (sameFile(suggested, templatePath))
+        suggested = kTemplateName;
+    wchar_t path[32768] = {};
+    suggested.copy(path, std::size(path) - 1);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = state.window;
+    dialog.lpstrFilter = L"程序 (*.exe)\0*.exe\0";
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = static_cast<DWORD>(std::size(path));
+    dialog.lpstrTitle = L"保存查询程序";
+    dialog.lpstrDefExt = L"exe";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog))
+        return;
+    const std::wstring out = path;
+    if (sameFile(out, templatePath) || sameFile(out, toolPath()) || sameFile(out, state.listPath)) {
+        message(L"不能覆盖模板程序、本工具或成绩表，请换一个文件名或文件夹。",
+                MB_OK | MB_ICONWARNING);
+        return;
+    }
+
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const auto made = makeProgram(*state.list, telephone, *program);
+    const bool written = !made.fault && writeWhole(out, made.program);
+    SetCursor(previous);
+    if (made.fault) {
+        message(L"没有生成程序：" + wide(made.fault->chinese), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!written) {
+        message(L"写不进这个文件（可能正在使用或没有权限），没有生成程序：\n" + out,
+                MB_OK | MB_ICONWARNING);
+        return;
+    }
+    offerToStart(out);
+}
+
+HFONT messageFont()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+void createControls(HWND window)
+{
+    state.window = window;
+    state.font = messageFont();
+    for (const auto &place : kPlaces) {
+        HWND control = CreateWindowExW(
+            place.exStyle, place.cls, place.text, place.style, scaled(place.x), scaled(place.y),
+            scaled(place.w), scaled(place.h), window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), nullptr, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+    }
+    SendMessageW(item(Telephone), EM_SETLIMITTEXT, 40, 0);
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        createControls(window);
+        return 0;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case Choose:
+            chooseList();
+            return 0;
+        case Save:
+            saveProgram();
+            return 0;
+        case Quit:
+        case IDCANCEL:
+            DestroyWindow(window);
+            return 0;
+        case Telephone:
+            if (HIWORD(wParam) == EN_CHANGE)
+                refresh();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+        // The faults are read like a document, on the window colour of an
+        // editable box rather than greyed as read-only boxes are.
+        if (reinterpret_cast<HWND>(lParam) == item(Faults)) {
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+HICON programIcon(int size)
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         size, size, LR_DEFAULTCOLOR));
+}
+
+} // namespace
+
+int runWindow()
+{
+    INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
+                                  .dwICC = ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    HDC screen = GetDC(nullptr);
+    state.dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = windowProc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    cls.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    cls.lpszClassName = kClass;
+    cls.hIcon = programIcon(GetSystemMetrics(SM_CXICON));
+    cls.hIconSm = programIcon(GetSystemMetrics(SM_CXSMICON));
+    RegisterClassExW(&cls);
+
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT frame{0, 0, scaled(kClientWidth), scaled(kClientHeight)};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    HWND window = CreateWindowExW(0, kClass, kCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                  nullptr, cls.hInstance, nullptr);
+    if (!window)
+        return 1;
+    RECT work{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetFocus(item(Choose));
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(window, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    DeleteObject(state.font);
+    return 0;
+}
+
+} // namespace office
