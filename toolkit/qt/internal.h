@@ -39,14 +39,6 @@ inline std::u16string toU16(const QString &text)
 
 QFont qtFont(const Font &font);
 
-// Reports a change of the object to the test's trace sink, if there is one.
-template <class Value>
-void trace(const QObject *object, std::u16string_view property, const Value &value)
-{
-    if (tracing())
-        trace(std::u16string_view(toU16(object->objectName())), property, value);
-}
-
 // Gives a control its place, font, name and tab stop in its window.
 void addControl(Window &parent, QWidget *widget, const ControlDesign &design);
 QWidget *widgetOf(const Window &window);
