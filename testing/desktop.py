@@ -75,6 +75,13 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
+        # Xvfb tells its number once it listens, yet on a display number that
+        # another server has just given up it may still refuse connections
+        # for a moment, and a program refused ends at once: wait until a
+        # client gets through.
+        wait_for(lambda: subprocess.run(["xprop", "-root", "-len", "0", "_NET_SUPPORTED"],
+                                        env=self.env, capture_output=True).returncode == 0,
+                 what="the X server to take connections")
         self.start_session_bus()
 
         if self.window_manager:
