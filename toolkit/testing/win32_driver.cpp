@@ -245,7 +245,7 @@ void type(const TextBox &box, std::u16string_view text)
 std::u16string focusedControl()
 {
     const Control::Native *control = controlOf(GetFocus());
-    return control ? control->name : std::u16string();
+    return control ? detail::coreOf(*control->control).name : std::u16string();
 }
 
 void requestClose(const Window &window)

@@ -104,7 +104,6 @@ void addControl(Window &parent, Control::Native &control, const ControlDesign &d
 {
     Window::Native &w = parent.native();
     control.window = &w;
-    control.name = design.name;
     control.place = design.place;
     if (design.font)
         control.font = FontChoice::from(*design.font);

@@ -135,7 +135,6 @@ struct Control::Native {
     Control *control = nullptr;
     HWND hwnd = nullptr;              // destroyed with its window
     Window::Native *window = nullptr; // outlives the control
-    std::u16string name;
     Place place;
     detail::FontChoice font;
     std::optional<Colour> foreColour;
