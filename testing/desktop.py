@@ -192,10 +192,13 @@ class Desktop:
     def start_program(self, program, caption):
         """Launches the program and waits until its window is shown with the
         focus in it; returns the process and the window."""
+        # A start is what a loaded machine (the sanitizer build, six window
+        # managers side by side) slows most; the bound is generous, since only
+        # a start that never comes waits it out.
         process = self.launch(program)
         window = wait_for(lambda: self.find_window(caption, process.pid, visible=True),
-                          what="the program's window")
-        wait_for(lambda: self.focused_window() == window, what="the focus")
+                          timeout=30.0, what="the program's window")
+        wait_for(lambda: self.focused_window() == window, timeout=30.0, what="the focus")
         return process, window
 
     def x(self, *args):
