@@ -28,6 +28,13 @@ void put32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value)
     put16(bytes, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
+std::string hex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
 // Sixteen-bit words summed with the carries folded back in, plus the file's
 // length: what the loader of a driver and the signing tools verify.
 std::uint32_t peChecksum(std::span<const std::uint8_t> file, std::size_t peOffset)
@@ -50,13 +57,6 @@ std::uint32_t peChecksum(std::span<const std::uint8_t> file, std::size_t peOffse
 namespace pe {
 
 namespace {
-
-std::string hex(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
 
 Fault damaged(std::string what)
 {

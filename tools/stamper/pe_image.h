@@ -20,6 +20,9 @@ std::uint32_t get32(std::span<const std::uint8_t> bytes, std::size_t at);
 void put16(std::span<std::uint8_t> bytes, std::size_t at, std::uint16_t value);
 void put32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value);
 
+// "0x1A2B": offsets and numbers as a fault's technical details give them.
+std::string hex(std::uint64_t value);
+
 template <typename Number> constexpr Number alignUp(Number value, std::uint32_t alignment)
 {
     return (value + alignment - 1) / alignment * alignment;

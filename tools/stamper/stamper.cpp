@@ -4,19 +4,11 @@
 #include "resource_tree.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace stamper {
 
 namespace {
-
-std::string hex(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-    return text;
-}
 
 bool startsWithMagic(std::span<const std::uint8_t> bytes)
 {
