@@ -171,7 +171,7 @@ Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view nam
     n->timer->setInterval(intervalMs);
     n->receiver = std::make_unique<QObject>();
     QObject::connect(n->timer, &QTimer::timeout, n->receiver.get(), [&timer] { ticked(timer); });
-    n->timer->start();
+    startWhenFramed(parent, n->timer);
     return n.release();
 }
 

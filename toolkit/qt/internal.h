@@ -12,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QLineEdit>
 
@@ -42,6 +43,10 @@ QFont qtFont(const Font &font);
 // Gives a control its place, font, name and tab stop in its window.
 void addControl(Window &parent, QWidget *widget, const ControlDesign &design);
 QWidget *widgetOf(const Window &window);
+
+// Starts a timer of the window now, or once the window manager has framed
+// the window where one is doing so.
+void startWhenFramed(Window &window, QTimer *timer);
 
 // Whether a user could reach the control now: shown in a shown window,
 // enabled, and not behind a modal window. Clicks and text changes from any

@@ -3,6 +3,8 @@
 #include "toolkit/window.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QIcon>
@@ -92,6 +94,19 @@ struct Window::Native {
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
     std::vector<TabStop> tabStops;
+    // The window's timers, started once the window manager has framed it:
+    // until then the window's size reads as the designed frame gives it, and
+    // a handler that copies it (the help panel's load) would keep that guess.
+    bool framing = false;
+    std::vector<QPointer<QTimer>> heldTimers;
+
+    void startHeldTimers()
+    {
+        framing = false;
+        for (const QPointer<QTimer> &timer : std::exchange(heldTimers, {}))
+            if (timer)
+                timer->start();
+    }
 
     QMargins frame() const
     {
@@ -129,6 +144,7 @@ struct Window::Native {
         const QMargins placedWith = frame();
         const bool first = !knownFrame;
         knownFrame = real;
+        const auto framed = qScopeGuard([this] { startHeldTimers(); });
         const std::optional<QPoint> place = detail::nativePosition(widget);
         if (!place)
             return;
@@ -247,7 +263,9 @@ Window::Native *createWindow(Window &window, const WindowDesign &design)
         // what frame it will draw around it.
         d->frameExtents = requestFrameExtents(w);
         Window::Native *p = d.get();
-        if (!watchFrame(w, [p](const QMargins &real) { p->frameKnown(real); }))
+        if (watchFrame(w, [p](const QMargins &real) { p->frameKnown(real); }))
+            d->framing = true;
+        else
             d->widget->firstPainted = [p] {
                 p->settleReportedFrame();
             };
@@ -306,6 +324,13 @@ void show(Window::Native &native)
     if (!native.showInTaskbar)
         setSkipTaskbar(native.widget);
     native.widget->show();
+    // Where no window manager frames the window, or one never says it has,
+    // the timers start all the same, a moment later.
+    if (native.framing) {
+        constexpr int kFramingBoundMs = 1000;
+        Window::Native *p = &native;
+        QTimer::singleShot(kFramingBoundMs, native.widget, [p] { p->startHeldTimers(); });
+    }
 }
 
 void applyTabOrder(Window::Native &native)
@@ -325,6 +350,15 @@ namespace detail {
 QWidget *widgetOf(const Window &window)
 {
     return window.native().widget;
+}
+
+void startWhenFramed(Window &window, QTimer *timer)
+{
+    Window::Native &d = window.native();
+    if (d.framing)
+        d.heldTimers.emplace_back(timer);
+    else
+        timer->start();
 }
 
 void addControl(Window &parent, QWidget *widget, const ControlDesign &design)
