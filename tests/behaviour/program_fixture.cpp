@@ -14,26 +14,12 @@
 #include <stdexcept>
 
 using app::Form1;
+using candidates::toUtf16;
 namespace driver = toolkit::testing;
 
 namespace behaviour {
 
 namespace {
-
-std::u16string utf16(std::u32string_view text)
-{
-    std::u16string out;
-    for (char32_t c : text) {
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-    }
-    return out;
-}
 
 std::vector<Row> readRows()
 {
@@ -42,7 +28,7 @@ std::vector<Row> readRows()
     bytes << in.rdbuf();
     std::vector<Row> result;
     for (const candidate_list::Row &r : candidate_list::read(bytes.str()).rows)
-        result.push_back({utf16(r.id), utf16(r.ticket), utf16(r.name), utf16(r.score)});
+        result.push_back({toUtf16(r.id), toUtf16(r.ticket), toUtf16(r.name), toUtf16(r.score)});
     return result;
 }
 

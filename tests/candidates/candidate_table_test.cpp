@@ -13,25 +13,11 @@ namespace {
 using candidates::CandidateTable;
 using candidates::RecordCount;
 using candidates::RowPosition;
+using candidates::toUtf16;
 
 RowPosition miss()
 {
     return static_cast<RowPosition>(RecordCount() + 1);
-}
-
-std::u16string utf16(std::u32string_view text)
-{
-    std::u16string out;
-    for (char32_t c : text) {
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-    }
-    return out;
 }
 
 CandidateTable filledTable()
@@ -61,10 +47,10 @@ TEST(CandidateTable, RowsHoldTheListAndEndSlotsStayEmpty)
     // Every text arrives unchanged, GBK-only names and score suffixes included.
     for (RowPosition r = 1; r <= RecordCount(); ++r) {
         const auto &row = list.rows[static_cast<std::size_t>(r - 1)];
-        ASSERT_EQ(table().zhunkaozheng[r], utf16(row.ticket)) << "row " << r;
-        ASSERT_EQ(table().shenfenzheng[r], utf16(row.id)) << "row " << r;
-        ASSERT_EQ(table().xingming[r], utf16(row.name)) << "row " << r;
-        ASSERT_EQ(table().chengji[r], utf16(row.score)) << "row " << r;
+        ASSERT_EQ(table().zhunkaozheng[r], toUtf16(row.ticket)) << "row " << r;
+        ASSERT_EQ(table().shenfenzheng[r], toUtf16(row.id)) << "row " << r;
+        ASSERT_EQ(table().xingming[r], toUtf16(row.name)) << "row " << r;
+        ASSERT_EQ(table().chengji[r], toUtf16(row.score)) << "row " << r;
     }
     for (const auto *column :
          {&table().zhunkaozheng, &table().xingming, &table().shenfenzheng, &table().chengji}) {
@@ -75,7 +61,7 @@ TEST(CandidateTable, RowsHoldTheListAndEndSlotsStayEmpty)
 
 TEST(CandidateTable, TelephoneIsTheBuildSetting)
 {
-    EXPECT_EQ(candidates::installedList().telephone(), utf16(U"" CONTACT_TELEPHONE));
+    EXPECT_EQ(candidates::installedList().telephone(), toUtf16(U"" CONTACT_TELEPHONE));
 }
 
 TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
