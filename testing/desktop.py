@@ -65,6 +65,15 @@ class Desktop:
         return p
 
     def start(self):
+        # A test class whose set-up fails gets no tear-down: a desktop that
+        # cannot start ends what it started, or its X server outlives the test.
+        try:
+            return self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
         read, write = os.pipe()
         self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0",
                      f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-dpi", "96"],
