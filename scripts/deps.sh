@@ -19,8 +19,9 @@ packages=(
   xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
   # the tests' own small window manager, and the window managers of the desktops users have
   python3-xlib kwin-x11 kwin-style-breeze mutter xfwm4 fluxbox icewm
-  # a Wayland desktop with XWayland for the Wayland tests, and Qt's Wayland client
-  weston xwayland qt6-wayland
+  # Wayland desktops with XWayland for the Wayland tests (weston, KDE Plasma's KWin), and Qt's
+  # Wayland client
+  weston kwin-wayland xwayland qt6-wayland
   # installing and packaging checks
   desktop-file-utils appstream lintian
   # fonts the windows are drawn with
