@@ -4,9 +4,11 @@
 # adds the Windows program's start-up and idle CPU under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/jobs.sh
+. scripts/jobs.sh
 scripts/deps.sh
 cmake --preset bench
-cmake --build build/bench -j "$(nproc)"
+cmake --build build/bench -j "$JOBS"
 build/bench/bench/candidates_bench
 build/bench/bench/candidate_list_bench
 /usr/bin/python3 bench/idle_cpu.py build/bench/app/chengji-chaxun
