@@ -114,7 +114,7 @@ void setBoxText(Control::Native &native, std::u16string_view text)
 } // namespace detail
 
 TextBox::TextBox(Window &parent, const ControlDesign &design)
-    : Control(made<detail::BoxWidget>(parent, design), design)
+    : Control(parent, made<detail::BoxWidget>(parent, design), design)
 {
     QLineEdit *box = lineEdit(native());
     // QLineEdit cuts text at 32767 characters by default.
@@ -124,7 +124,7 @@ TextBox::TextBox(Window &parent, const ControlDesign &design)
 }
 
 Label::Label(Window &parent, const ControlDesign &design)
-    : Control(made<QLabel>(parent, design), design)
+    : Control(parent, made<QLabel>(parent, design), design)
 {
     auto *label = static_cast<QLabel *>(native().widget);
     label->setTextFormat(Qt::PlainText);
@@ -141,19 +141,17 @@ Label::Label(Window &parent, const ControlDesign &design)
 }
 
 Button::Button(Window &parent, const ControlDesign &design)
-    : Control(made<WrappingButton>(parent, design), design)
+    : Control(parent, made<WrappingButton>(parent, design), design)
 {
     Native &n = native();
     auto *button = static_cast<QPushButton *>(n.widget);
     button->setText(detail::toQString(design.caption));
     button->setAutoDefault(false);
     n.receiver = std::make_unique<QObject>();
-    // QPushButton clicks whatever asks it to, hidden or not: an assistive
-    // client's press action, or click() from anywhere.
-    QObject::connect(button, &QPushButton::clicked, n.receiver.get(), [&n] {
-        if (detail::reachable(n.widget))
-            detail::clicked(*n.control);
-    });
+    // QPushButton clicks whatever asks it to, hidden or not (an assistive
+    // client's press action, click() from anywhere): the core decides.
+    QObject::connect(button, &QPushButton::clicked, n.receiver.get(),
+                     [&n] { detail::clicked(*n.control); });
 }
 
 struct Timer::Native {

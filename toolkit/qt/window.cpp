@@ -12,6 +12,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -71,11 +72,6 @@ QIcon iconFrom(const Picture &picture)
     return QIcon(QPixmap::fromImage(image));
 }
 
-struct TabStop {
-    int index;
-    QWidget *widget;
-};
-
 } // namespace
 
 // A window manager tells the frame only after it has mapped the window, yet
@@ -93,7 +89,7 @@ struct Window::Native {
     bool x11 = false;
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
-    std::vector<TabStop> tabStops;
+    std::vector<QWidget *> tabStops;      // in the order Tab visits them
     // The window's timers, started once the window manager has framed it:
     // until then the window's size reads as the designed frame gives it, and
     // a handler that copies it (the help panel's load) would keep that guess.
@@ -177,31 +173,31 @@ struct Window::Native {
             QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
     }
 
-    // Moves only when the place or size changes: a window docked by polling
-    // must not cost the window system anything while nothing moves.
     void setOuter(const QRect &rect)
     {
         const QRect client = rect.marginsRemoved(frame());
-        if (client == widget->geometry())
-            return;
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
         widget->setGeometry(client);
     }
 
-    void applyTabOrder()
+    // Qt's tab chain takes only the widgets that Tab can focus.
+    void applyTabOrder(const std::vector<Control::Native *> &order)
     {
-        std::stable_sort(tabStops.begin(), tabStops.end(),
-                         [](const TabStop &a, const TabStop &b) { return a.index < b.index; });
+        tabStops.clear();
+        for (const Control::Native *control : order) {
+            if (control->widget->focusPolicy() & Qt::TabFocus)
+                tabStops.push_back(control->widget);
+        }
         for (std::size_t i = 1; i < tabStops.size(); ++i)
-            QWidget::setTabOrder(tabStops[i - 1].widget, tabStops[i].widget);
+            QWidget::setTabOrder(tabStops[i - 1], tabStops[i]);
     }
 
     void focusFirstTabStop()
     {
-        for (const TabStop &stop : tabStops) {
-            if (stop.widget->isVisible() && stop.widget->isEnabled()) {
-                stop.widget->setFocus(Qt::TabFocusReason);
+        for (QWidget *stop : tabStops) {
+            if (stop->isVisible() && stop->isEnabled()) {
+                stop->setFocus(Qt::TabFocusReason);
                 return;
             }
         }
@@ -312,6 +308,13 @@ bool isShown(const Window::Native &native)
     return native.widget->isVisible();
 }
 
+// An application-modal window (the message box) blocks every other window.
+bool takesInput(const Window::Native &native)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return native.widget->isVisible() && (modal == nullptr || modal == native.widget);
+}
+
 void hide(Window::Native &native)
 {
     native.widget->hide();
@@ -333,9 +336,9 @@ void show(Window::Native &native)
     }
 }
 
-void applyTabOrder(Window::Native &native)
+void applyTabOrder(Window::Native &native, const std::vector<Control::Native *> &order)
 {
-    native.applyTabOrder();
+    native.applyTabOrder(order);
 }
 
 void focusFirstTabStop(Window::Native &native)
@@ -371,8 +374,6 @@ void addControl(Window &parent, QWidget *widget, const ControlDesign &design)
         widget->setFont(qtFont(*font));
     if (!design.accessibleName.empty())
         widget->setAccessibleName(toQString(design.accessibleName));
-    if (widget->focusPolicy() & Qt::TabFocus)
-        d.tabStops.push_back({design.tabIndex, widget});
 }
 
 } // namespace detail
