@@ -163,15 +163,17 @@ bool takesInput(const Window::Native &native);
 void show(Window::Native &native);
 void hide(Window::Native &native);
 // Before the first show: Tab follows the controls in this order (by their
-// tab indices, made-first among equals), and the focus goes to the first
-// control that can take it.
+// tab indices, made-first among equals), and the focus goes to the first of
+// them that is a tab stop, shown and enabled.
 void applyTabOrder(Window::Native &native, const std::vector<Control::Native *> &order);
-void focusFirstTabStop(Window::Native &native);
+void setFirstFocus(Window::Native &native, Control::Native &control);
 
 // Controls: each made by the backend for its design, told the control it
 // is the state of, and destroyed with it.
 void bindControl(Control::Native &native, Control &control);
 void destroyControl(Control::Native *native);
+// Whether Tab stops at the control at all: a label never does.
+bool isTabStop(const Control::Native &native);
 bool controlShown(const Control::Native &native);
 void showControl(Control::Native &native, bool visible);
 bool controlEnabled(const Control::Native &native);

@@ -163,8 +163,13 @@ void Window::setVisible(bool visible)
         return;
     }
     if (!std::exchange(m_core->shownOnce, true)) {
-        detail::applyTabOrder(*m_native, tabOrder(*m_core));
-        detail::focusFirstTabStop(*m_native);
+        const std::vector<Control::Native *> order = tabOrder(*m_core);
+        detail::applyTabOrder(*m_native, order);
+        const auto first = std::find_if(order.begin(), order.end(), [](const Control::Native *c) {
+            return detail::isTabStop(*c) && detail::controlShown(*c) && detail::controlEnabled(*c);
+        });
+        if (first != order.end())
+            detail::setFirstFocus(*m_native, **first);
     }
     detail::show(*m_native);
 }

@@ -81,6 +81,11 @@ void destroyControl(Control::Native *native)
     delete native;
 }
 
+bool isTabStop(const Control::Native &native)
+{
+    return (native.widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
 bool controlShown(const Control::Native &native)
 {
     return !native.widget->isHidden();

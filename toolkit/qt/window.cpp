@@ -15,7 +15,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -89,7 +88,6 @@ struct Window::Native {
     bool x11 = false;
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
-    std::vector<QWidget *> tabStops;      // in the order Tab visits them
     // The window's timers, started once the window manager has framed it:
     // until then the window's size reads as the designed frame gives it, and
     // a handler that copies it (the help panel's load) would keep that guess.
@@ -179,28 +177,6 @@ struct Window::Native {
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
         widget->setGeometry(client);
-    }
-
-    // Qt's tab chain takes only the widgets that Tab can focus.
-    void applyTabOrder(const std::vector<Control::Native *> &order)
-    {
-        tabStops.clear();
-        for (const Control::Native *control : order) {
-            if (control->widget->focusPolicy() & Qt::TabFocus)
-                tabStops.push_back(control->widget);
-        }
-        for (std::size_t i = 1; i < tabStops.size(); ++i)
-            QWidget::setTabOrder(tabStops[i - 1], tabStops[i]);
-    }
-
-    void focusFirstTabStop()
-    {
-        for (QWidget *stop : tabStops) {
-            if (stop->isVisible() && stop->isEnabled()) {
-                stop->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
     }
 };
 
@@ -336,14 +312,23 @@ void show(Window::Native &native)
     }
 }
 
-void applyTabOrder(Window::Native &native, const std::vector<Control::Native *> &order)
+// Qt's tab chain takes only the widgets that Tab can focus.
+void applyTabOrder(Window::Native &, const std::vector<Control::Native *> &order)
 {
-    native.applyTabOrder(order);
+    QWidget *previous = nullptr;
+    for (const Control::Native *control : order) {
+        if (!isTabStop(*control))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control->widget);
+        previous = control->widget;
+    }
 }
 
-void focusFirstTabStop(Window::Native &native)
+// Given while the window is hidden, the focus is the window's once it shows.
+void setFirstFocus(Window::Native &, Control::Native &control)
 {
-    native.focusFirstTabStop();
+    control.widget->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace detail

@@ -65,6 +65,11 @@ void destroyControl(Control::Native *native)
     delete native;
 }
 
+bool isTabStop(const Control::Native &native)
+{
+    return (styleOf(native.hwnd) & WS_TABSTOP) != 0;
+}
+
 bool controlShown(const Control::Native &native)
 {
     return (styleOf(native.hwnd) & WS_VISIBLE) != 0;

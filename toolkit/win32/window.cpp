@@ -341,9 +341,10 @@ void applyTabOrder(Window::Native &native, const std::vector<Control::Native *> 
     native.applyTabOrder(order);
 }
 
-void focusFirstTabStop(Window::Native &native)
+// Given to it when the window is activated (WM_ACTIVATE).
+void setFirstFocus(Window::Native &native, Control::Native &control)
 {
-    native.focus = native.firstTabStop();
+    native.focus = control.hwnd;
 }
 
 } // namespace detail
