@@ -1,5 +1,4 @@
 #include "internal.h"
-#include "toolkit/qt/testing.h"
 
 #include "toolkit/controls.h"
 #include "toolkit/window.h"
@@ -159,11 +158,6 @@ Button::Button(Window &parent, const ControlDesign &design)
                      [&n] { detail::clicked(*n.control); });
 }
 
-struct Timer::Native {
-    QTimer *timer = nullptr; // owned by the window
-    std::unique_ptr<QObject> receiver;
-};
-
 namespace detail {
 
 Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view name, int intervalMs)
@@ -185,24 +179,5 @@ void destroyTimer(Timer::Native *native)
 }
 
 } // namespace detail
-
-namespace testing {
-
-QWidget *widgetOf(const Window &window)
-{
-    return detail::widgetOf(window);
-}
-
-QWidget *widgetOf(const Control &control)
-{
-    return control.native().widget;
-}
-
-QTimer *timerOf(const Timer &timer)
-{
-    return timer.native().timer;
-}
-
-} // namespace testing
 
 } // namespace toolkit

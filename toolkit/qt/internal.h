@@ -101,4 +101,9 @@ struct Control::Native {
     std::unique_ptr<QObject> receiver; // its going cuts the connection
 };
 
+struct Timer::Native {
+    QTimer *timer = nullptr; // owned by the window
+    std::unique_ptr<QObject> receiver;
+};
+
 } // namespace toolkit
