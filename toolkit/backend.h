@@ -184,16 +184,19 @@ void setBoxText(Control::Native &native, std::u16string_view text);
 Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view name, int intervalMs);
 void destroyTimer(Timer::Native *native);
 
-// A modal box with one button. A fault box (refuseToStart's) is shown with
-// no window of the program made, owned by none, with the error icon;
-// otherwise the box is modal to the window the user works in, with no icon.
+// A modal box with one button, modal to its owner. A fault box
+// (refuseToStart's) is shown with no window of the program made, owned by
+// none, with the error icon; otherwise the box has no icon.
 struct MessageBoxDesign {
     std::u16string_view title;
     std::u16string_view prompt;
     std::u16string_view button;
+    Window *owner = nullptr;
     bool fault = false;
 };
 void showMessageBox(const MessageBoxDesign &box);
+// The window of ours that is active, none when another program's is.
+Window *activeWindow();
 // Finishes the deletion of unloaded windows that the backend had deferred.
 void destroyUnloadedWindows();
 

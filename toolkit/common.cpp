@@ -91,6 +91,16 @@ namespace {
 // whatever language the system's own boxes are in.
 constexpr std::u16string_view kOkButton = u"确定";
 
+// The box is modal to the window the user works in: the active one of ours,
+// or else the start-up window.
+Window *messageBoxOwner()
+{
+    if (Window *active = detail::activeWindow())
+        return active;
+    detail::WindowRefBase *startup = detail::programState().startupWindow;
+    return startup && startup->isLoaded() ? &startup->window() : nullptr;
+}
+
 } // namespace
 
 void messageBox(std::u16string_view prompt)
@@ -100,7 +110,8 @@ void messageBox(std::u16string_view prompt)
         state.messageBoxHook(state.title, prompt);
         return;
     }
-    detail::showMessageBox({.title = state.title, .prompt = prompt, .button = kOkButton});
+    detail::showMessageBox(
+        {.title = state.title, .prompt = prompt, .button = kOkButton, .owner = messageBoxOwner()});
 }
 
 int refuseToStart(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt)

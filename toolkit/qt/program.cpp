@@ -2,7 +2,6 @@
 
 #include "toolkit/program.h"
 #include "toolkit/window.h"
-#include "toolkit/window_ref.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QScreen>
@@ -96,7 +95,7 @@ void showMessageBox(const MessageBoxDesign &design)
     const auto box = std::make_unique<QMessageBox>(
         design.fault ? QMessageBox::Critical : QMessageBox::NoIcon, toQString(design.title),
         toQString(design.prompt), QMessageBox::Ok,
-        design.fault ? nullptr : QApplication::activeWindow());
+        design.owner ? widgetOf(*design.owner) : nullptr);
     const QFont font = qtFont(kMessageFont);
     box->setFont(font);
     // Qt's own button says "OK" unless its Chinese translation is loaded.

@@ -340,6 +340,12 @@ QWidget *widgetOf(const Window &window)
     return window.native().widget;
 }
 
+Window *activeWindow()
+{
+    const auto *form = dynamic_cast<const FormWidget *>(QApplication::activeWindow());
+    return form ? form->owner : nullptr;
+}
+
 void startWhenFramed(Window &window, QTimer *timer)
 {
     Window::Native &d = window.native();

@@ -5,7 +5,6 @@
 
 #include "toolkit/program.h"
 #include "toolkit/window.h"
-#include "toolkit/window_ref.h"
 
 #include <commctrl.h>
 
@@ -56,19 +55,6 @@ LRESULT CALLBACK buttonTextHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The box is modal to the window the user works in: the active one of ours,
-// or else the start-up window.
-HWND messageBoxOwner()
-{
-    HWND active = GetActiveWindow();
-    if (active && detail::isForm(active))
-        return active;
-    detail::WindowRefBase *startup = detail::programState().startupWindow;
-    if (startup && startup->isLoaded())
-        return detail::handleOf(startup->window());
-    return nullptr;
-}
-
 } // namespace
 
 namespace detail {
@@ -92,7 +78,9 @@ void showMessageBox(const MessageBoxDesign &design)
     g_buttonText = wide(design.button);
     g_buttonTextHook = SetWindowsHookExW(WH_CBT, buttonTextHook, nullptr, GetCurrentThreadId());
     const UINT kind = design.fault ? UINT{MB_OK | MB_ICONERROR} : UINT{MB_OK};
-    MessageBoxW(design.fault ? nullptr : messageBoxOwner(), text.c_str(), caption.c_str(), kind);
+    // The owner is disabled while the box is open, and only the owner.
+    MessageBoxW(design.owner ? handleOf(*design.owner) : nullptr, text.c_str(), caption.c_str(),
+                kind);
     if (g_buttonTextHook)
         UnhookWindowsHookEx(g_buttonTextHook);
     g_buttonTextHook = nullptr;

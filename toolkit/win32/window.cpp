@@ -388,6 +388,16 @@ HWND handleOf(const Window &window)
     return window.native().hwnd;
 }
 
+Window *activeWindow()
+{
+    HWND active = GetActiveWindow();
+    for (Window::Native *w : liveWindows()) {
+        if (active && w->hwnd == active)
+            return w->window;
+    }
+    return nullptr;
+}
+
 } // namespace detail
 
 } // namespace toolkit
