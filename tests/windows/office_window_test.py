@@ -13,12 +13,15 @@ TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
 compile-candidate-list, whose faults the window must show by line.
 """
 
+import csv
 import hashlib
+import io
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,10 +32,13 @@ from candidate_list import read_rows  # noqa: E402
 from desktop_test import Snapshot  # noqa: E402
 from query_window import CAPTION as QUERY_CAPTION  # noqa: E402
 from wine import WineSession  # noqa: E402
+import pe  # noqa: E402
 
 TOOL = READER = GOOD = BAD = COMPILER = TELEPHONE = None
 CAPTION = "生成查询程序"
 TEMPLATE = "chengji-chaxun.exe"
+RT_RCDATA = 10
+LIST_RESOURCE = "CANDIDATE_LIST"
 # The window's controls by their ids.
 CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109}
 START_TIMEOUT = 60
@@ -54,6 +60,25 @@ def fault_lines(list_path):
     prefix = re.escape(list_path) + r":(\d+): "
     return [int(m.group(1)) for m in map(lambda ln: re.match(prefix, ln), run.stderr.splitlines())
             if m]
+
+
+def write_list(path, rows):
+    """rows as a UTF-8 list with the four columns."""
+    text = io.StringIO(newline="")
+    writer = csv.writer(text, lineterminator="\r\n")
+    writer.writerow(["准考证号", "姓名", "身份证号", "成绩"])
+    writer.writerows((r.ticket, r.name, r.id, r.score) for r in rows)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text.getvalue())
+
+
+def compiled(list_path):
+    """The list block the native compiler makes of a list."""
+    with tempfile.TemporaryDirectory(prefix="office-window-") as folder:
+        out = os.path.join(folder, "list.bin")
+        subprocess.run([COMPILER, list_path, TELEPHONE, out], check=True)
+        with open(out, "rb") as f:
+            return f.read()
 
 
 class Tool:
@@ -127,6 +152,20 @@ class Tool:
         self.answer_file_dialog("选择成绩表", list_path)
         return self.until(lambda s: s.top_level("#32770") is None and
                           self.status(s).startswith("名单"), "the list checked")
+
+    def save_as(self, path):
+        """Clicks the save button, names path, and returns the texts of the
+        message box that follows."""
+        self.click(self.child(self.read(), "save"))
+        self.answer_file_dialog("保存查询程序", path)
+        # The message box has the tool's caption; the save dialog, which may
+        # still be closing, has its own.
+        s = self.until(lambda s: s.top_level("#32770", CAPTION) is not None, "a message box")
+        return " ".join(c["text"] for c in s.children[s.top_level("#32770", CAPTION)["hwnd"]])
+
+    def dismiss(self, key):
+        self.key(key)
+        self.until(lambda s: s.top_level("#32770", CAPTION) is None, "the message box to close")
 
     def close(self):
         """Closes the tool's windows, a message box first as it is in front
@@ -237,6 +276,44 @@ class OfficeWindowTest(unittest.TestCase):
                          (row.name, row.score))
         session.run(READER, "close", QUERY_CAPTION, timeout=WAIT)
         wait_for(lambda: self.query_window() is None, WAIT, 0.2, "the new program to end")
+
+    def test_saves_the_list_as_it_is_when_saved(self):
+        """The clerk chooses the list, then mends it in Excel and saves it
+        again (or breaks or removes it) before she saves the program."""
+        t = self.tool
+        rows = read_rows(GOOD)
+        path = os.path.join(self.lists, "edited.csv")
+        mended = list(rows)
+        at = next(i for i, r in enumerate(rows) if r.score.replace(".", "").isdigit())
+        mended[at] = rows[at]._replace(score="19" if rows[at].score != "19" else "20")
+        broken = list(rows)
+        broken[at] = rows[at]._replace(score="abc")
+        for case, edited in (("mended", mended), ("broken", broken), ("removed", None)):
+            with self.subTest(case=case):
+                write_list(path, rows)
+                s = t.choose("C:\\lists\\edited.csv", TELEPHONE)
+                self.assertTrue(t.child(s, "save")["enabled"], t.status(s))
+                if edited is None:
+                    os.remove(path)
+                else:
+                    write_list(path, edited)
+                text = t.save_as(f"C:\\out\\{case}.exe")
+                if edited:
+                    self.assertIn("改过", text)
+                if case == "mended":
+                    self.assertIn(f"{len(rows)} 名考生", text)
+                    t.dismiss("n")
+                    written = pe.ProgramFile(os.path.join(self.out, "mended.exe")).resources()
+                    self.assertEqual(list(written[RT_RCDATA][LIST_RESOURCE].values()),
+                                     [compiled(path)])
+                else:
+                    self.assertIn("没有生成程序", text)
+                    t.dismiss("Return")
+                    self.assertNotIn(f"{case}.exe", os.listdir(self.out))
+                    s = t.read()
+                    self.assertFalse(t.child(s, "save")["enabled"])
+                    if edited:
+                        self.assertIn("abc", t.faults(s))
 
     def query_window(self):
         status, out, _ = session.run(READER, "read", QUERY_CAPTION, timeout=WAIT)

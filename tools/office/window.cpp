@@ -1,7 +1,9 @@
 // One plain Win32 window in Simplified Chinese. The list is read and checked
-// once when it is chosen, the telephone number on every change; the save
-// button is enabled only while both are clean. The program is written from
-// the template beside the tool, never over it, and whole or not at all.
+// when it is chosen, the telephone number on every change; the save button is
+// enabled only while both are clean. The clerk may correct the sheet and save
+// it again meanwhile, so saving reads and checks the list once more and writes
+// exactly the rows checked then, or nothing. The program is written from the
+// template beside the tool, never over it, and whole or not at all.
 
 #include "window.h"
 
@@ -17,8 +19,10 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace office {
 namespace {
@@ -77,7 +81,8 @@ struct State {
     HFONT font = nullptr;
     int dpi = 96;
     std::wstring listPath;
-    std::optional<CheckedList> list; // the chosen list, checked
+    std::vector<std::uint8_t> listBytes; // as they were read for list
+    std::optional<CheckedList> list;     // the chosen list, checked
     bool readable = true;
 };
 
@@ -154,6 +159,25 @@ void refresh()
     EnableWindow(item(Save), clean);
 }
 
+// Reads and checks the chosen list as the file now stands; whether it
+// differs from what was read before.
+bool loadList()
+{
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    auto bytes = readFile(state.listPath);
+    const bool changed = !state.readable || !bytes || *bytes != state.listBytes;
+    state.readable = bytes.has_value();
+    state.list.reset();
+    state.listBytes.clear();
+    if (bytes) {
+        state.listBytes = std::move(*bytes);
+        state.list = checkList(std::string_view(
+            reinterpret_cast<const char *>(state.listBytes.data()), state.listBytes.size()));
+    }
+    SetCursor(previous);
+    return changed;
+}
+
 void chooseList()
 {
     wchar_t path[32768] = {};
@@ -171,14 +195,7 @@ void chooseList()
     setText(ListPath, state.listPath);
     setText(Status, L"正在检查名单…");
     UpdateWindow(state.window);
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const auto bytes = readFile(state.listPath);
-    state.readable = bytes.has_value();
-    state.list.reset();
-    if (bytes)
-        state.list = checkList(
-            std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()));
-    SetCursor(previous);
+    loadList();
     refresh();
 }
 
@@ -187,9 +204,9 @@ std::wstring folderOf(const std::wstring &path)
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-void offerToStart(const std::wstring &path)
+void offerToStart(const std::wstring &path, const std::wstring &note)
 {
-    if (message(L"查询程序已保存：\n" + path + L"\n\n现在启动它试一试吗？",
+    if (message(note + L"查询程序已保存：\n" + path + L"\n\n现在启动它试一试吗？",
                 MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     std::wstring commandLine = L"\"" + path + L"\"";
@@ -243,6 +260,24 @@ void saveProgram()
         return;
     }
 
+    // What was checked when the list was chosen may no longer be what the
+    // file holds: the program carries the list as it is now, checked now.
+    const bool changed = loadList();
+    refresh();
+    if (!state.readable) {
+        message(L"没有生成程序：" + textOf(Status), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!state.list->faults.empty()) {
+        message(L"成绩表在检查之后又改过了，现在有错误（见窗口中所列），没有生成程序。",
+                MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::wstring changeNote =
+        changed ? L"成绩表在检查之后又改过了，已按保存时的成绩表重新检查：无误，共 " +
+                      std::to_wstring(state.list->rows.size()) + L" 名考生。\n\n"
+                : L"";
+
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const auto made = makeProgram(*state.list, telephone, *program);
     const bool written = !made.fault && writeWhole(out, made.program);
@@ -256,7 +291,7 @@ void saveProgram()
                 MB_OK | MB_ICONWARNING);
         return;
     }
-    offerToStart(out);
+    offerToStart(out, changeNote);
 }
 
 HFONT messageFont()
