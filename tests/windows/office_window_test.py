@@ -40,7 +40,8 @@ TEMPLATE = "chengji-chaxun.exe"
 RT_RCDATA = 10
 LIST_RESOURCE = "CANDIDATE_LIST"
 # The window's controls by their ids.
-CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109}
+CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109,
+            "quit": 110}
 START_TIMEOUT = 60
 WAIT = 20
 session = None
@@ -143,7 +144,7 @@ class Tool:
         self.type(path)
         self.key("Return")
 
-    def choose(self, list_path, telephone):
+    def choose(self, list_path, telephone, status="名单"):
         s = self.read()
         self.click(self.child(s, "telephone"))
         self.key("ctrl+a", "BackSpace")
@@ -151,12 +152,18 @@ class Tool:
         self.click(self.child(s, "choose"))
         self.answer_file_dialog("选择成绩表", list_path)
         return self.until(lambda s: s.top_level("#32770") is None and
-                          self.status(s).startswith("名单"), "the list checked")
+                          status in self.status(s), "the list checked")
 
-    def save_as(self, path):
+    def save_as(self, path, suggested=None):
         """Clicks the save button, names path, and returns the texts of the
-        message box that follows."""
+        message box that follows; checks first that the dialog suggests the
+        name suggested."""
         self.click(self.child(self.read(), "save"))
+        if suggested:
+            s = self.until(lambda s: s.top_level("#32770", "保存查询程序"), "the save dialog")
+            texts = [c["text"] for c in s.children[s.top_level("#32770", "保存查询程序")["hwnd"]]]
+            assert any(t.endswith(suggested) for t in texts), texts
+            assert not any(TEMPLATE in t for t in texts), texts
         self.answer_file_dialog("保存查询程序", path)
         # The message box has the tool's caption; the save dialog, which may
         # still be closing, has its own.
@@ -243,16 +250,10 @@ class OfficeWindowTest(unittest.TestCase):
         t = self.tool
         s = t.choose("C:\\lists\\good.csv", TELEPHONE)
         rows = read_rows(GOOD)
-        self.assertIn(f"共 {len(rows)} 行", t.status(s))
-        t.click(t.child(s, "save"))
-        t.answer_file_dialog("保存查询程序", "C:\\out\\new.exe")
-        # The message box has the tool's caption; the save dialog, which may
-        # still be closing, has its own.
-        s = t.until(lambda s: s.top_level("#32770", CAPTION) is not None,
-                    "the offer to start the new program")
-        box = s.top_level("#32770", CAPTION)
-        texts = [c["text"] for c in s.children[box["hwnd"]]]
-        self.assertTrue(any("C:\\out\\new.exe" in text for text in texts), texts)
+        self.assertIn(f"共 {len(rows)} 名考生", t.status(s))
+        # The program is named after its list, never as the template.
+        text = t.save_as("C:\\out\\new.exe", suggested="good-查询程序.exe")
+        self.assertIn("C:\\out\\new.exe", text)
         self.assertEqual(os.listdir(self.out), ["new.exe"])
 
         # The command writes the very same file for the same list.
@@ -308,12 +309,71 @@ class OfficeWindowTest(unittest.TestCase):
                                      [compiled(path)])
                 else:
                     self.assertIn("没有生成程序", text)
+                    if edited is None:
+                        self.assertIn("找不到这个文件", text)
                     t.dismiss("Return")
                     self.assertNotIn(f"{case}.exe", os.listdir(self.out))
                     s = t.read()
                     self.assertFalse(t.child(s, "save")["enabled"])
                     if edited:
                         self.assertIn("abc", t.faults(s))
+
+    def test_a_list_open_in_excel_is_told_apart_from_a_missing_one(self):
+        t = self.tool
+        held = "C:\\lists\\good.csv"
+        caption = "hold " + held
+        holder = session.launch(READER, "hold", held)
+        try:
+            wait_for(lambda: session.run(READER, "read", caption, timeout=WAIT)[0] == 0, WAIT, 0.1,
+                     "the list held open")
+            s = t.choose(held, TELEPHONE, status="在Excel或WPS中关闭它")
+            self.assertFalse(t.child(s, "save")["enabled"])
+            status, _, err = session.run("C:\\kit\\tool.exe", held, TELEPHONE,
+                                         "C:\\out\\new.exe")
+            self.assertEqual(status, 1)
+            self.assertIn("open in another program", err)
+        finally:
+            session.run(READER, "close", caption, timeout=WAIT)
+            holder.wait(WAIT)
+            session.output(holder)
+        status, _, err = session.run("C:\\kit\\tool.exe", "C:\\lists\\gone.csv", TELEPHONE,
+                                     "C:\\out\\new.exe")
+        self.assertEqual(status, 1)
+        self.assertIn("no such file", err)
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_the_window_by_keyboard(self):
+        t = self.tool
+        s = t.read()
+        keys = []
+        for name in ("choose", "save", "quit"):
+            m = re.search(r"\(&([A-Z])\)", t.child(s, name)["text"])
+            self.assertTrue(m, t.child(s, name)["text"])
+            keys.append(m.group(1))
+        self.assertEqual(len(set(keys)), len(keys), keys)
+
+        s = t.choose("C:\\lists\\bad.csv", TELEPHONE)
+        # Into the fault list and out of it again, either way (the save
+        # button is disabled, so skipped).
+        t.click(t.child(s, "telephone"))
+        for key, then in (("Tab", "faults"), ("Tab", "quit"), ("shift+Tab", "faults"),
+                          ("shift+Tab", "telephone"), ("Tab", "faults"), ("ctrl+Tab", "quit")):
+            t.key(key)
+            t.until(lambda s: s.state["focus"] == t.child(s, then)["hwnd"], f"{key} to {then}")
+
+        # Esc drops nothing: the key typed after it arrives in a window that
+        # still holds the checked list.
+        status = t.status(s)
+        t.click(t.child(s, "telephone"))
+        t.key("End", "Escape")
+        t.type("9")
+        s = t.until(lambda s: t.child(s, "telephone")["text"] == TELEPHONE + "9", "the key after Esc")
+        self.assertEqual(t.status(s), status)
+
+        # An access key opens the list's dialog, as a click does.
+        t.key("alt+o")
+        t.answer_file_dialog("选择成绩表", "C:\\lists\\good.csv")
+        t.until(lambda s: t.status(s).startswith("名单无误"), "the list chosen by keyboard")
 
     def query_window(self):
         status, out, _ = session.run(READER, "read", QUERY_CAPTION, timeout=WAIT)
