@@ -233,6 +233,20 @@ class OfficeWindowTest(unittest.TestCase):
         self.assertFalse(t.child(s, "save")["enabled"])
         self.assertEqual(os.listdir(self.out), [])
 
+    def test_a_long_report_ends_as_the_checker_words_it(self):
+        rows = read_rows(GOOD)
+        many = [r._replace(score="bad") for r in rows] * 4
+        write_list(os.path.join(self.lists, "many.csv"), many)
+        s = self.tool.choose("C:\\lists\\many.csv", TELEPHONE)
+        lines = [ln for ln in self.tool.faults(s).split("\r\n") if ln]
+        # The first hundred, then their number, as describeChinese writes it.
+        self.assertEqual(len(lines), 101)
+        self.assertTrue(all(ln.startswith("第") for ln in lines[:100]), lines)
+        run = subprocess.run([COMPILER, os.path.join(self.lists, "many.csv"), TELEPHONE,
+                              os.devnull + ".bin"], capture_output=True, text=True)
+        total = re.search(r"the first 100 of (\d+) faults are listed", run.stderr).group(1)
+        self.assertEqual(lines[100], f"共有{total}处错误，以上只列出前100处。")
+
     def test_telephone_number_is_checked_as_the_build_checks_it(self):
         t = self.tool
         s = t.choose("C:\\lists\\good.csv", "0743 1234567")
