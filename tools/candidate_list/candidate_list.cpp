@@ -369,6 +369,8 @@ Fault missingColumn(const Record &header, const ColumnRule &column)
                 .kind = FaultKind::HeaderLacksColumn,
                 .text = joined(header)};
     const std::u32string name = detail::utf8ToCodePoints(column.header);
+    std::optional<std::u32string> worded; // the one field that may be meant
+    std::size_t wordings = 0;
     for (const auto &field : header.fields) {
         const std::u32string found = detail::utf8ToCodePoints(field);
         const std::u32string bare = withoutBlanks(found);
@@ -383,10 +385,16 @@ Fault missingColumn(const Record &header, const ColumnRule &column)
         }
         if (bare.size() >= 2 &&
             (bare.find(name) != std::u32string::npos || name.find(bare) != std::u32string::npos)) {
-            fault.kind = FaultKind::HeaderNameWorded;
-            fault.text = found;
-            return fault;
+            if (!worded)
+                worded = found;
+            ++wordings;
         }
+    }
+    // 笔试成绩 and 面试成绩 both hold 成绩: which is meant is the clerk's to
+    // say, and the header as found shows both.
+    if (wordings == 1) {
+        fault.kind = FaultKind::HeaderNameWorded;
+        fault.text = *worded;
     }
     return fault;
 }
