@@ -341,6 +341,9 @@ std::optional<Fault> misplacedHeader(const std::vector<Record> &records)
                          .number = static_cast<std::size_t>(records[i].line),
                          .position = static_cast<std::size_t>(records[i].row)};
     }
+    // Four columns split by commas are a CSV, whatever their names hold.
+    if (first.fields.size() >= kColumns.size())
+        return std::nullopt;
     const std::u32string header = joined(first);
     for (const char32_t separator : {U'\t', U';', U'\uFF1B', U'\uFF0C', U'\u3001'}) {
         if (header.find(separator) == std::u32string::npos)
