@@ -4,7 +4,9 @@ it and read by the tests' reader program: the file dialogs are answered by
 typing a path into their file-name box. A faulty list shows every fault by
 its line and no way to save; a clean one saves a program that is the
 command's output for the same list, and that, started from the tool,
-answers a query for a row of it.
+answers a query for a row of it. Saving reads the list again and writes it
+as it is then, or nothing; a list held open as Excel holds it is told apart
+from a missing one; the window is used by keyboard alone.
 
 Usage: office_window_test.py TOOL READER GOOD_LIST BAD_LIST COMPILER
        TELEPHONE
