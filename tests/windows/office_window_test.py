@@ -249,6 +249,21 @@ class OfficeWindowTest(unittest.TestCase):
         total = re.search(r"the first 100 of (\d+) faults are listed", run.stderr).group(1)
         self.assertEqual(lines[100], f"共有{total}处错误，以上只列出前100处。")
 
+    def test_id_numbers_a_spreadsheet_may_have_rounded_are_named_and_saving_allowed(self):
+        rows = read_rows(GOOD)[:3]
+        weights = (7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2)
+        zeros = (f"4310221995{seq:05d}00" for seq in range(10000))
+        zeros = [d + "0" for d in zeros
+                 if "10X98765432"[sum(int(c) * w for c, w in zip(d, weights)) % 11] == "0"]
+        rows = [rows[0]._replace(id=zeros[0]), rows[1]._replace(id=zeros[1]), rows[2]]
+        write_list(os.path.join(self.lists, "zeros.csv"), rows)
+        s = self.tool.choose("C:\\lists\\zeros.csv", TELEPHONE)
+        self.assertTrue(self.tool.child(s, "save")["enabled"], self.tool.status(s))
+        named = [ln for ln in self.tool.faults(s).split("\r\n") if ln]
+        self.assertEqual(len(named), 2, named)
+        for line, number in zip(named, zeros):
+            self.assertTrue(line.startswith("请核对：") and number in line, line)
+
     def test_telephone_number_is_checked_as_the_build_checks_it(self):
         t = self.tool
         s = t.choose("C:\\lists\\good.csv", "0743 1234567")
