@@ -48,7 +48,7 @@ struct Row {
 enum class Column { None, Ticket, Name, Id, Score };
 
 enum class FaultKind {
-    // The file as the office tool opens it; text: its name.
+    // The file as the office tool opens it.
     ListMissing,    // no such file
     ListLocked,     // open in a program that lets no one else read it, as Excel and WPS do
     ListUnreadable, //
@@ -72,7 +72,7 @@ enum class FaultKind {
     HeaderNameWithSpace,     // text: the field that is the name with blanks
     HeaderNameWorded,        // text: the field that holds the name in other words
     HeaderNotCommaSeparated, // character: the separator the file uses instead
-    HeaderBelowTitle,        // number: the line of the header; position: its row
+    HeaderBelowTitle,        // text: the first row; number, position: the header's line and row
     // A row, at its line; column names the column and text holds its value.
     ShortRow,              // number: the fields the row has; position: the column's field
     EmptyValue,            //
