@@ -31,16 +31,24 @@ cmake --build build/dev --target lint -- -k 0
 # The Windows program, cross-built, and its tests under Wine, alongside the
 # Linux builds and tests from the start: its desktop tests are the longest
 # and mostly wait. A process group of its own, so that a stop ends all of
-# it; its log is printed once the rest is done.
+# it, and then the run's last test ends the Wine servers, which leave the
+# group; its log is printed once the rest is done.
 windows_log=build/windows-test.log
 windows_build_and_test() {
   scripts/windows.sh -DWARNINGS_AS_ERRORS=ON && run_tests build/windows
+}
+# shellcheck disable=SC2317 # run by the trap below
+stop_windows() {
+  kill -- "-$windows" 2>/dev/null || true
+  if [ -e build/windows/CTestTestfile.cmake ]; then
+    ctest --test-dir build/windows -R '^wine_end$' > /dev/null 2>&1 || true
+  fi
 }
 set -m
 windows_build_and_test < /dev/null > "$windows_log" 2>&1 &
 windows=$!
 set +m
-trap 'kill -- "-$windows" 2>/dev/null || true' EXIT
+trap stop_windows EXIT
 
 build_and_test dev
 build_and_test asan
