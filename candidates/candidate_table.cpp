@@ -1,5 +1,7 @@
 #include "candidate_table.h"
 
+#include <sodium.h>
+
 #include <limits>
 
 namespace candidates {
@@ -11,12 +13,12 @@ CandidateList &listStore()
     return list;
 }
 
-void fill(Column &column, ListColumn from)
+template <typename Value, typename Read> void fill(Column<Value> &column, Read read)
 {
     const CandidateList &list = installedList();
     const RowPosition count = RecordCount();
     for (RowPosition row = 1; row <= count; ++row)
-        column[row] = list.text(from, static_cast<std::size_t>(row - 1));
+        column[row] = (list.*read)(static_cast<std::size_t>(row - 1));
 }
 
 RowPosition next(RowPosition position)
@@ -45,31 +47,33 @@ RowPosition RecordCount()
 
 void chushi(CandidateTable &table)
 {
-    fill(table.zhunkaozheng, ListColumn::Tickets);
+    fill(table.biaoqian, &CandidateList::tag);
 }
 void chushi1(CandidateTable &table)
 {
-    fill(table.shenfenzheng, ListColumn::Ids);
-}
-void chushi2(CandidateTable &table)
-{
-    fill(table.xingming, ListColumn::Names);
-}
-void assignScores(CandidateTable &table)
-{
-    fill(table.chengji, ListColumn::Scores);
+    fill(table.miwen, &CandidateList::sealed);
 }
 
-RowPosition chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket)
+Found chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket)
 {
+    const CandidateList &list = installedList();
+    const RowKey key = deriveRowKey(id, ticket, list.salt(), list.cost());
     const RowPosition count = RecordCount();
-    RowPosition position = 1;
-    while (position <= count) {
-        if (table.zhunkaozheng[position] == ticket && table.shenfenzheng[position] == id)
-            return position;
-        position = next(position);
+    const RowPosition none = static_cast<RowPosition>(count + 1);
+
+    // Every tag is compared, whichever matches: the scan takes as long for
+    // a hit as for a miss, and for the first row as for the last.
+    RowPosition found = none;
+    for (RowPosition position = 1; position <= count; position = next(position)) {
+        const bool equal =
+            sodium_memcmp(table.biaoqian[position].data(), key.tag.data(), kTagSize) == 0;
+        found = equal ? position : found;
     }
-    return position;
+    // A miss opens a row too, the first, with a key that cannot open it.
+    const auto opened = openRow(key, table.miwen[found == none ? 1 : found]);
+    if (found == none || !opened)
+        return {none, {}, {}};
+    return {found, opened->name, opened->score};
 }
 
 } // namespace candidates

@@ -1,16 +1,23 @@
 #include "list_format.h"
 
-#include <bit>
-#include <cstring>
+#include <sodium.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <limits>
-#include <stdexcept>
+#include <mutex>
+#include <numeric>
+#include <thread>
 
 namespace candidates {
 
 namespace {
 
-constexpr std::string_view kMagic = "CJCXLIST";
-constexpr std::size_t kVersionAt = 8, kLengthAt = 12, kChecksumAt = 16, kRowCountAt = 20;
+constexpr std::size_t kVersionAt = 8, kLengthAt = 12, kChecksumAt = 16, kRowCountAt = 20,
+                      kPassesAt = 24, kMemoryAt = 28, kSaltAt = 32;
 
 using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
 
@@ -79,33 +86,253 @@ void append16(std::vector<std::uint8_t> &out, std::uint16_t value)
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void appendText(std::vector<std::uint8_t> &out, std::u16string_view text)
+void append32(std::vector<std::uint8_t> &out, std::uint32_t value)
 {
-    if (text.size() > std::numeric_limits<std::uint16_t>::max())
-        throw std::length_error("a text of the candidate list is longer than 65535 code units");
-    append16(out, static_cast<std::uint16_t>(text.size()));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A count and the units: what a row's key is derived from and a sealed text
+// holds. The count keeps "12" + "3" apart from "1" + "23".
+template <typename Count> void appendUnits(std::vector<std::uint8_t> &out, std::u16string_view text)
+{
+    if constexpr (sizeof(Count) == 4)
+        append32(out, static_cast<std::uint32_t>(text.size()));
+    else
+        append16(out, static_cast<std::uint16_t>(text.size()));
     for (const char16_t unit : text)
         append16(out, unit);
 }
 
-} // namespace
+// The tag's and the sealing key's labels; each is BLAKE2b keyed with the
+// row's key, so neither tells anything of the other.
+constexpr std::string_view kTagLabel = "CJCX tag";
+constexpr std::string_view kSealLabel = "CJCX seal";
+// The salt of the salt: only that it differs from any list's own.
+constexpr Salt kSaltOfSalt = {'C', 'J', 'C', 'X', 'L', 'I', 'S', 'T',
+                              ' ', 's', 'a', 'l', 't', ' ', 'v', '2'};
 
-std::vector<std::uint8_t> encodeList(std::span<const ListRow> rows, std::u16string_view telephone)
+void argon2id(std::span<std::uint8_t> out, std::span<const std::uint8_t> password, const Salt &salt,
+              SealingCost cost)
+{
+    if (crypto_pwhash_argon2id(out.data(), out.size(),
+                               reinterpret_cast<const char *>(password.data()), password.size(),
+                               salt.data(), cost.passes, std::size_t{cost.memoryKiB} * 1024,
+                               crypto_pwhash_argon2id_ALG_ARGON2ID13) != 0)
+        throw SealingOutOfMemory();
+}
+
+void keyedHash(std::span<std::uint8_t> out, std::string_view label,
+               const std::array<std::uint8_t, 32> &key)
+{
+    crypto_generichash(out.data(), out.size(),
+                       reinterpret_cast<const unsigned char *>(label.data()), label.size(),
+                       key.data(), key.size());
+}
+
+constexpr std::array<std::uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> kNonce{};
+
+struct SealedRow {
+    Tag tag{};
+    SealedText sealed{};
+};
+
+SealedRow sealRow(const ListRow &row, const Salt &salt, SealingCost cost)
+{
+    const RowKey key = deriveRowKey(row.id, row.ticket, salt, cost);
+    std::vector<std::uint8_t> opened;
+    opened.reserve(kOpenedSize);
+    appendUnits<std::uint16_t>(opened, row.name);
+    appendUnits<std::uint16_t>(opened, row.score);
+    opened.resize(kOpenedSize, 0);
+    std::array<std::uint8_t, 32> sealingKey{};
+    keyedHash(sealingKey, kSealLabel, key.key);
+    SealedRow out{key.tag, {}};
+    unsigned long long length = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(out.sealed.data(), &length, opened.data(),
+                                               opened.size(), key.tag.data(), key.tag.size(),
+                                               nullptr, kNonce.data(), sealingKey.data());
+    sodium_memzero(sealingKey.data(), sealingKey.size());
+    sodium_memzero(opened.data(), opened.size());
+    return out;
+}
+
+// The whole list in one run of bytes, in the order given.
+std::vector<std::uint8_t> content(std::span<const ListRow> rows, std::u16string_view telephone)
+{
+    std::vector<std::uint8_t> out;
+    appendUnits<std::uint32_t>(out, telephone);
+    for (const ListRow &row : rows)
+        for (const std::u16string *text : {&row.ticket, &row.id, &row.name, &row.score})
+            appendUnits<std::uint32_t>(out, *text);
+    return out;
+}
+
+void checkFits(std::span<const ListRow> rows, std::u16string_view telephone)
 {
     if (rows.empty() || rows.size() > kMaxRows)
         throw std::length_error("a candidate list holds 1 to " + std::to_string(kMaxRows) +
                                 " rows, not " + std::to_string(rows.size()));
-    std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
+    if (telephone.size() > std::numeric_limits<std::uint16_t>::max())
+        throw std::length_error("the telephone number is longer than 65535 code units");
+    for (const ListRow &row : rows)
+        if (row.name.size() + row.score.size() > kMostRowUnits)
+            throw std::length_error("a row's name and score take more than " +
+                                    std::to_string(kMostRowUnits) + " code units together");
+}
+
+// Seals every row on the threads asked for, each taking the next row not yet
+// taken; the calling thread reports progress and passes on a cancel.
+std::vector<SealedRow> sealRows(std::span<const ListRow> rows, const Salt &salt, SealingCost cost,
+                                const SealingOptions &options)
+{
+    std::vector<SealedRow> sealed(rows.size());
+    const unsigned threads = std::max(
+        1u, std::min(options.threads != 0 ? options.threads : std::thread::hardware_concurrency(),
+                     static_cast<unsigned>(rows.size())));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        try {
+            for (std::size_t i = next++; i < rows.size() && !stop; i = next++) {
+                sealed[i] = sealRow(rows[i], salt, cost);
+                ++done;
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
+        }
+        const std::lock_guard lock(mutex);
+        changed.notify_all();
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    bool cancelled = false;
+    {
+        std::unique_lock lock(mutex);
+        while (done < rows.size() && !stop) {
+            changed.wait_for(lock, std::chrono::milliseconds(100));
+            if (options.progress) {
+                lock.unlock();
+                cancelled = !options.progress(done, rows.size());
+                lock.lock();
+                if (cancelled)
+                    stop = true;
+            }
+        }
+    }
+    for (std::thread &thread : pool)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (cancelled)
+        throw SealingCancelled();
+    if (options.progress && !options.progress(rows.size(), rows.size()))
+        throw SealingCancelled();
+    return sealed;
+}
+
+bool tagLess(const Tag &a, const Tag &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+} // namespace
+
+bool startSealing()
+{
+    return sodium_init() >= 0;
+}
+
+RowKey deriveRowKey(std::u16string_view id, std::u16string_view ticket, const Salt &salt,
+                    SealingCost cost)
+{
+    std::vector<std::uint8_t> password;
+    password.reserve(8 + 2 * (id.size() + ticket.size()));
+    appendUnits<std::uint32_t>(password, id);
+    appendUnits<std::uint32_t>(password, ticket);
+    RowKey out;
+    argon2id(out.key, password, salt, cost);
+    sodium_memzero(password.data(), password.size());
+    keyedHash(out.tag, kTagLabel, out.key);
+    return out;
+}
+
+std::optional<OpenedRow> openRow(const RowKey &key, const SealedText &sealed)
+{
+    std::array<std::uint8_t, 32> sealingKey{};
+    keyedHash(sealingKey, kSealLabel, key.key);
+    std::array<std::uint8_t, kOpenedSize> opened{};
+    unsigned long long length = 0;
+    const int result = crypto_aead_xchacha20poly1305_ietf_decrypt(
+        opened.data(), &length, nullptr, sealed.data(), sealed.size(), key.tag.data(),
+        key.tag.size(), kNonce.data(), sealingKey.data());
+    sodium_memzero(sealingKey.data(), sealingKey.size());
+    if (result != 0 || length != kOpenedSize)
+        return std::nullopt;
+    // Only the encoder can have sealed it, so the counts hold; they are
+    // checked all the same, as a read never trusts a count.
+    const std::span<const std::uint8_t> bytes(opened);
+    std::size_t at = 0;
+    const auto text = [&](std::u16string &out) {
+        if (at + 2 > bytes.size())
+            return false;
+        const std::size_t units = read16(bytes, at);
+        at += 2;
+        if ((bytes.size() - at) / 2 < units)
+            return false;
+        for (std::size_t i = 0; i < units; ++i, at += 2)
+            out += static_cast<char16_t>(read16(bytes, at));
+        return true;
+    };
+    OpenedRow row;
+    const bool whole = text(row.name) && text(row.score);
+    sodium_memzero(opened.data(), opened.size());
+    if (!whole)
+        return std::nullopt;
+    return row;
+}
+
+std::vector<std::uint8_t> encodeList(std::span<const ListRow> rows, std::u16string_view telephone,
+                                     SealingCost cost, const SealingOptions &options)
+{
+    checkFits(rows, telephone);
+    if (cost.passes < kTestCost.passes || cost.memoryKiB < kTestCost.memoryKiB ||
+        cost.passes > kMostCost.passes || cost.memoryKiB > kMostCost.memoryKiB)
+        throw std::invalid_argument("a sealing cost out of bounds");
+    if (!startSealing())
+        throw std::runtime_error("libsodium cannot start");
+
+    Salt salt{};
+    argon2id(salt, content(rows, telephone), kSaltOfSalt, cost);
+    std::vector<SealedRow> sealed = sealRows(rows, salt, cost, options);
+    std::sort(sealed.begin(), sealed.end(),
+              [](const SealedRow &a, const SealedRow &b) { return tagLess(a.tag, b.tag); });
+    for (std::size_t i = 1; i < sealed.size(); ++i)
+        if (sealed[i - 1].tag == sealed[i].tag)
+            throw std::invalid_argument("two rows of the candidate list have the same ID number "
+                                        "and ticket number");
+
+    std::vector<std::uint8_t> out(kListMagic.begin(), kListMagic.end());
     out.resize(kListHeaderSize);
     put32(out, kVersionAt, kListFormatVersion);
     put32(out, kRowCountAt, static_cast<std::uint32_t>(rows.size()));
-    appendText(out, telephone);
-    for (std::u16string ListRow::*column :
-         {&ListRow::ticket, &ListRow::id, &ListRow::name, &ListRow::score})
-        for (const ListRow &row : rows)
-            appendText(out, row.*column);
-    if (out.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the candidate list is longer than 4 GiB");
+    put32(out, kPassesAt, cost.passes);
+    put32(out, kMemoryAt, cost.memoryKiB);
+    std::copy(salt.begin(), salt.end(), out.begin() + kSaltAt);
+    appendUnits<std::uint16_t>(out, telephone);
+    out.reserve(out.size() + sealed.size() * kRowSize);
+    for (const SealedRow &row : sealed) {
+        out.insert(out.end(), row.tag.begin(), row.tag.end());
+        out.insert(out.end(), row.sealed.begin(), row.sealed.end());
+    }
     put32(out, kLengthAt, static_cast<std::uint32_t>(out.size()));
     put32(out, kChecksumAt, crc32(std::span(out).subspan(kRowCountAt)));
     return out;
@@ -121,36 +348,27 @@ struct ListDecoder {
             return result;
 
         CandidateList &list = result.list;
-        list.m_bytes = bytes;
         list.m_rowCount = read32(bytes, kRowCountAt);
+        list.m_cost = {read32(bytes, kPassesAt), read32(bytes, kMemoryAt)};
+        std::copy(bytes.begin() + kSaltAt, bytes.begin() + kSaltAt + kSaltSize,
+                  list.m_salt.begin());
         std::size_t at = kListHeaderSize;
-        // A text whose count runs past the end: the block is laid out wrongly.
-        const auto next = [&](std::size_t &start) {
-            if (bytes.size() - at < 2)
-                return false;
-            const std::size_t units = read16(bytes, at);
-            at += 2;
-            if ((bytes.size() - at) / 2 < units)
-                return false;
-            start = at;
-            at += 2 * units;
-            return true;
-        };
-        std::size_t telephoneStart = 0;
-        if (!next(telephoneStart))
+        if (bytes.size() - at < 2)
             return {ListFault::Layout, {}};
-        list.m_telephone = textAt(bytes, telephoneStart);
-        for (auto &starts : list.m_starts) {
-            starts.resize(list.m_rowCount);
-            for (std::uint32_t &start : starts) {
-                std::size_t s = 0;
-                if (!next(s))
-                    return {ListFault::Layout, {}};
-                start = static_cast<std::uint32_t>(s);
-            }
-        }
-        if (at != bytes.size())
+        const std::size_t units = read16(bytes, at);
+        at += 2;
+        if ((bytes.size() - at) / 2 < units)
             return {ListFault::Layout, {}};
+        for (std::size_t i = 0; i < units; ++i, at += 2)
+            list.m_telephone += static_cast<char16_t>(read16(bytes, at));
+        if ((bytes.size() - at) != list.m_rowCount * kRowSize)
+            return {ListFault::Layout, {}};
+        list.m_rows = bytes.subspan(at);
+        // In strict order, so no two rows share a tag and a lookup can
+        // find at most one.
+        for (std::size_t r = 1; r < list.m_rowCount; ++r)
+            if (!tagLess(list.tag(r - 1), list.tag(r)))
+                return {ListFault::TagOrder, {}};
         return result;
     }
 
@@ -158,8 +376,8 @@ struct ListDecoder {
     {
         if (bytes.empty())
             return ListFault::Missing;
-        if (bytes.size() < kMagic.size() ||
-            !std::equal(kMagic.begin(), kMagic.end(), bytes.begin(),
+        if (bytes.size() < kListMagic.size() ||
+            !std::equal(kListMagic.begin(), kListMagic.end(), bytes.begin(),
                         [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; }))
             return ListFault::Magic;
         if (bytes.size() < kLengthAt)
@@ -173,20 +391,12 @@ struct ListDecoder {
         const std::uint32_t rows = read32(bytes, kRowCountAt);
         if (rows == 0 || rows > kMaxRows)
             return ListFault::RowCount;
+        const std::uint32_t passes = read32(bytes, kPassesAt);
+        const std::uint32_t memory = read32(bytes, kMemoryAt);
+        if (passes < kTestCost.passes || passes > kMostCost.passes ||
+            memory < kTestCost.memoryKiB || memory > kMostCost.memoryKiB)
+            return ListFault::Cost;
         return ListFault::None;
-    }
-
-    static std::u16string textAt(std::span<const std::uint8_t> bytes, std::size_t start)
-    {
-        const std::size_t units = read16(bytes, start - 2);
-        std::u16string text(units, u'\0');
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(text.data(), bytes.data() + start, 2 * units);
-        } else {
-            for (std::size_t i = 0; i < units; ++i)
-                text[i] = static_cast<char16_t>(read16(bytes, start + 2 * i));
-        }
-        return text;
     }
 };
 
@@ -195,9 +405,29 @@ DecodedList decodeList(std::span<const std::uint8_t> bytes)
     return ListDecoder::decode(bytes);
 }
 
-std::u16string CandidateList::text(ListColumn column, std::size_t row) const
+std::optional<SealingCost> costOf(std::span<const std::uint8_t> bytes)
 {
-    return ListDecoder::textAt(m_bytes, m_starts.at(static_cast<std::size_t>(column)).at(row));
+    if (bytes.size() < kListHeaderSize ||
+        !std::equal(kListMagic.begin(), kListMagic.end(), bytes.begin(),
+                    [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; }))
+        return std::nullopt;
+    return SealingCost{read32(bytes, kPassesAt), read32(bytes, kMemoryAt)};
+}
+
+Tag CandidateList::tag(std::size_t row) const
+{
+    Tag out{};
+    const auto bytes = m_rows.subspan(row * kRowSize, kTagSize);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    return out;
+}
+
+SealedText CandidateList::sealed(std::size_t row) const
+{
+    SealedText out{};
+    const auto bytes = m_rows.subspan(row * kRowSize + kTagSize, kSealedSize);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    return out;
 }
 
 std::string_view faultName(ListFault fault)
@@ -217,8 +447,12 @@ std::string_view faultName(ListFault fault)
         return "checksum does not match";
     case ListFault::RowCount:
         return "row count out of range";
+    case ListFault::Cost:
+        return "derivation cost out of range";
     case ListFault::Layout:
-        return "texts do not fill the list";
+        return "rows do not fill the list";
+    case ListFault::TagOrder:
+        return "rows out of order";
     }
     return "unknown fault";
 }
@@ -238,10 +472,19 @@ std::u16string_view faultMessage(ListFault fault)
         return u"名单的长度与记录的不符，名单不完整";
     case ListFault::Checksum:
         return u"名单的校验和不符，名单内容被改动过";
-    case ListFault::RowCount:
-        return u"名单的行数不在1到32766之间";
+    case ListFault::RowCount: {
+        static const std::u16string message = [] {
+            const std::string most = std::to_string(kMaxRows);
+            return u"名单的行数不在1到" + std::u16string(most.begin(), most.end()) + u"之间";
+        }();
+        return message;
+    }
+    case ListFault::Cost:
+        return u"名单要求的查询参数超出范围";
     case ListFault::Layout:
         return u"名单的内容与其行数不符";
+    case ListFault::TagOrder:
+        return u"名单各行的顺序不对";
     }
     return u"名单无法读出";
 }

@@ -10,7 +10,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev python3
   # libraries
-  qt6-base-dev libcsv-dev libxcb1-dev
+  qt6-base-dev libcsv-dev libxcb1-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the format and lint checks of the test command

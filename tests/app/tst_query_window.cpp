@@ -25,7 +25,6 @@
 
 using namespace app;
 using namespace app_test;
-using candidates::ListColumn;
 
 namespace {
 
@@ -47,21 +46,21 @@ struct Candidate {
     {
     }
     int row;
-    QString id() const { return q(builtInList().text(ListColumn::Ids, index())); }
-    QString ticket() const { return q(builtInList().text(ListColumn::Tickets, index())); }
-    QString name() const { return q(builtInList().text(ListColumn::Names, index())); }
-    QString score() const { return q(builtInList().text(ListColumn::Scores, index())); }
+    QString id() const { return sheet().id; }
+    QString ticket() const { return sheet().ticket; }
+    QString name() const { return sheet().name; }
+    QString score() const { return sheet().score; }
 
 private:
-    std::size_t index() const { return static_cast<std::size_t>(row - 1); }
+    const SheetRow &sheet() const { return sheetRows().at(static_cast<std::size_t>(row - 1)); }
 };
 
 // The first row whose column text satisfies the test, or 0 when the list has
 // none.
-template <class Pred> int firstRow(ListColumn column, Pred pred)
+template <class Pred> int firstRow(QString SheetRow::*column, Pred pred)
 {
-    for (std::size_t i = 0; i < builtInList().rowCount(); ++i)
-        if (pred(q(builtInList().text(column, i))))
+    for (std::size_t i = 0; i < sheetRows().size(); ++i)
+        if (pred(sheetRows()[i].*column))
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -267,10 +266,10 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::newRow("GBK-only name")
-            << firstRow(ListColumn::Names, [](const QString &t) { return !inGb2312(t); });
+            << firstRow(&SheetRow::name, [](const QString &t) { return !inGb2312(t); });
         QTest::newRow("absent") << firstRow(
-            ListColumn::Scores, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
-        QTest::newRow("former soldier") << firstRow(ListColumn::Scores, [](const QString &t) {
+            &SheetRow::score, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
+        QTest::newRow("former soldier") << firstRow(&SheetRow::score, [](const QString &t) {
             return t.endsWith(QStringLiteral("(退役士兵加10分)"));
         });
     }
@@ -432,14 +431,17 @@ private slots:
     }
 
     // Run under the sanitizer build, this shows no leak; the widget count
-    // shows no growth.
+    // shows no growth. Each query derives a key: a list sealed at the
+    // standard cost (a build not for tests) takes a few hundred cycles in
+    // the time the test cost takes ten thousand.
     void tenThousandQueryCyclesLeaveNothingBehind()
     {
         const Candidate c{1234};
         auto *confirm = button(QStringLiteral("Command3"));
         auto *again = button(QStringLiteral("Command1"));
         const qsizetype widgets = QApplication::allWidgets().size();
-        for (int i = 0; i < 10000; ++i) {
+        const int cycles = builtInList().cost() == candidates::kTestCost ? 10000 : 200;
+        for (int i = 0; i < cycles; ++i) {
             box(0)->setText(c.id());
             box(1)->setText(c.ticket());
             confirm->click();
@@ -447,7 +449,7 @@ private slots:
             box(0)->setText(c.ticket());
             confirm->click();
         }
-        QCOMPARE(messages.size(), std::size_t{10000});
+        QCOMPARE(messages.size(), static_cast<std::size_t>(cycles));
         QCOMPARE(QApplication::allWidgets().size(), widgets);
         verifyState(State::Entry);
     }

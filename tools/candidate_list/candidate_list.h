@@ -11,6 +11,8 @@
 // Faults are values; renderEnglish is what the build log prints and
 // renderChinese what a clerk reads.
 
+#include "list_facts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,9 +29,8 @@ inline constexpr std::string_view kNameHeader = "姓名";
 inline constexpr std::string_view kIdHeader = "身份证号";
 inline constexpr std::string_view kScoreHeader = "成绩";
 
-// The row position of the table is 16-bit, and one position past the last
-// row must still fit.
-inline constexpr std::size_t kMaxRows = 32766;
+// The most rows a list holds, as the list format has it.
+using candidates::kMaxRows;
 
 // A report lists this many faults and then only their number.
 inline constexpr std::size_t kShownFaults = 100;

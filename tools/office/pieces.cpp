@@ -5,7 +5,7 @@
 #include "pieces.h"
 
 #include "candidate_list/telephone.h"
-#include "list_format.h"
+#include "sealing_cost.h"
 #include "stamper/stamper.h"
 
 #include <stdexcept>
@@ -50,7 +50,8 @@ std::string buildLog(std::string_view path, const std::vector<Fault> &faults)
     return candidate_list::describe(path, values);
 }
 
-Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone)
+Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone,
+                   const candidates::SealingOptions &options)
 {
     std::vector<candidates::ListRow> listRows;
     listRows.reserve(rows.size());
@@ -59,7 +60,8 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
                             candidates::toUtf16(row.name), candidates::toUtf16(row.score)});
     try {
         return {.blob = candidates::encodeList(listRows,
-                                               std::u16string(telephone.begin(), telephone.end())),
+                                               std::u16string(telephone.begin(), telephone.end()),
+                                               candidates::buildSealingCost(), options),
                 .fault = std::nullopt};
     } catch (const std::length_error &error) {
         return {.blob = {},
@@ -67,7 +69,13 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
                                .english = error.what(),
                                .chinese = "名单太大，写不进程序：最多 " +
                                           std::to_string(candidates::kMaxRows) +
-                                          " 行，每一项最多 65535 个字。"}};
+                                          " 行，每行的姓名和成绩合计最多 " +
+                                          std::to_string(candidates::kMostRowUnits) + " 个字。"}};
+    } catch (const candidates::SealingOutOfMemory &error) {
+        return {.blob = {},
+                .fault = Fault{.line = 0,
+                               .english = error.what(),
+                               .chinese = "电脑内存不足，没能加密名单。请关闭其他程序后再试。"}};
     }
 }
 
