@@ -41,6 +41,8 @@ windows_packages=(
   # libcsv's Debian source package, fetched and unpacked by the build, its
   # signature checked against the archive keyring
   dpkg-dev debian-archive-keyring
+  # libsodium's Debian source package is built for Windows with its own autotools
+  autoconf automake libtool
 )
 windows=no
 if [ "${1:-}" = windows ]; then

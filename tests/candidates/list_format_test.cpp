@@ -157,6 +157,19 @@ TEST(ListFormat, WritesTheDocumentedLayoutAndRecipe)
             blob.data() + rowsAt + r * 96, blob.data() + rowsAt + r * 96 + 16));
 }
 
+// The bytes a fixed list seals to, as the Linux build made them: the same
+// test cross-built runs under Wine, so both platforms must seal alike.
+TEST(ListFormat, SealsToTheSameBytesOnEveryPlatform)
+{
+    const Bytes blob = encode(kRows, u"1-2");
+    std::array<unsigned char, 32> digest{};
+    crypto_generichash(digest.data(), digest.size(), blob.data(), blob.size(), nullptr, 0);
+    std::string hex;
+    for (const unsigned char byte : digest)
+        hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+    EXPECT_EQ(hex, "7cdc960cc670b54e476c790879c7f457e6940db0d2e88d83cbf97026894eff3a");
+}
+
 TEST(ListFormat, TheSameListGivesTheSameBytesOnAnyNumberOfThreads)
 {
     std::vector<ListRow> rows;
