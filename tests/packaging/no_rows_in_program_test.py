@@ -10,7 +10,6 @@ Usage: no_rows_in_program_test.py PROGRAM LIST.csv
 """
 
 import os
-import re
 import sys
 import unittest
 
@@ -27,28 +26,37 @@ class NoRowsInTheProgram(unittest.TestCase):
         with open(PROGRAM, "rb") as f:
             cls.program = f.read()
         cls.rows = read_rows(LIST)
+        cls.keys = {r.id for r in cls.rows} | {r.ticket for r in cls.rows}
+        cls.names = {r.name for r in cls.rows}
+        cls.seen = cls.found(cls.keys | cls.names)
 
-    def found(self, texts):
+    @classmethod
+    def found(cls, texts):
+        """Each text that stands somewhere in the program file, with the
+        encoding it stands in. Every place is looked up by its first bytes
+        (as many as the shortest text encodes to), so that the file is read
+        once an encoding, however many texts there are."""
         seen = set()
+        data = cls.program
         for encoding in ENCODINGS:
-            by_bytes = {text.encode(encoding): text for text in texts}
-            pattern = re.compile(b"|".join(re.escape(b) for b in sorted(by_bytes, key=len,
-                                                                         reverse=True)))
-            # Every place, overlapping ones too.
-            at = 0
-            while (match := pattern.search(self.program, at)) is not None:
-                seen.add((by_bytes[match.group()], encoding))
-                at = match.start() + 1
+            encoded = {text.encode(encoding): text for text in texts}
+            prefix = min(len(e) for e in encoded)
+            by_prefix = {}
+            for e in encoded:
+                by_prefix.setdefault(e[:prefix], []).append(e)
+            for at in range(len(data) - prefix + 1):
+                for e in by_prefix.get(data[at:at + prefix], ()):
+                    if data.startswith(e, at):
+                        seen.add((encoded[e], encoding))
         return sorted(seen)
 
     def test_no_id_number_or_ticket_number_stands_in_it(self):
         self.assertTrue(self.rows)
-        self.assertEqual(self.found([r.id for r in self.rows] + [r.ticket for r in self.rows]), [])
+        self.assertEqual([(t, e) for t, e in self.seen if t in self.keys], [])
 
     def test_no_name_stands_in_it(self):
-        names = sorted({r.name for r in self.rows})
-        found = self.found(names)
-        self.assertLessEqual(len(found), max(2, len(names) // 500), found)
+        found = [(n, e) for n, e in self.seen if n in self.names]
+        self.assertLessEqual(len(found), max(2, len(self.names) // 500), found)
         self.assertEqual([(n, e) for n, e in found if len(n) > 2], [], "names of three or more")
 
 
