@@ -10,6 +10,11 @@
 #include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -315,6 +320,40 @@ TEST(Chaxun, AFlippedByteNeverOpensAWrongRow)
         }
     }
 }
+
+// A derivation that cannot have its memory is no miss: the lookup says so,
+// and the query window tells the user instead of the miss message. Shown
+// with the address space limited below what the list's cost asks for;
+// AddressSanitizer reserves far more than any such limit, and Windows has
+// no such limit.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+TEST(Chaxun, ADerivationWithoutItsMemoryIsNoMiss)
+{
+    const std::vector<candidates::ListRow> rows(csv().begin(), csv().begin() + 1);
+    const Installed list(
+        candidates::encodeList(rows, u"1-2", {1, candidates::kMostCost.memoryKiB}));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const std::size_t used = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    rlimit tight = before;
+    // Room for what the process has and a little more, far below 256 MiB.
+    tight.rlim_cur = used + (std::size_t{32} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    bool outOfMemory = false;
+    try {
+        list.find(rows[0].id, rows[0].ticket);
+    } catch (const candidates::SealingOutOfMemory &) {
+        outOfMemory = true;
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_TRUE(outOfMemory);
+    // With its memory back the same query finds the row.
+    expectRow(list.find(rows[0].id, rows[0].ticket), rows[0]);
+}
+#endif
 
 } // namespace
 
