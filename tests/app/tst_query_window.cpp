@@ -20,7 +20,11 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <iconv.h>
 
 using namespace app;
@@ -129,7 +133,60 @@ class QueryWindowTest : public QObject, public AppFixture {
 
 private slots:
     void init() { startProgram(); }
-    void cleanup() { stopProgram(); }
+    void cleanup()
+    {
+        stopProgram();
+        // A test that installed a list of its own gives the built-in one back.
+        const auto decoded =
+            candidates::decodeList(toolkit::builtInData(candidates::kListResourceName));
+        candidates::installList(decoded.list);
+    }
+
+    // A derivation that finds too little memory: the one message of its
+    // own, and the typed numbers stay, in the entry state. Shown with the
+    // address space limited below a list's cost while confirm is clicked;
+    // AddressSanitizer reserves more than any such limit.
+    void aQueryWithoutMemoryKeepsTheNumbers()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than the limit leaves");
+#else
+        stopProgram();
+        const SheetRow &row = sheetRows().front();
+        const auto u16 = [](const QString &t) {
+            return t.toStdU16String();
+        };
+        static const std::vector<std::uint8_t> bytes = candidates::encodeList(
+            std::vector<candidates::ListRow>{
+                {u16(row.ticket), u16(row.id), u16(row.name), u16(row.score)}},
+            u"1-2", {1, candidates::kMostCost.memoryKiB});
+        candidates::installList(candidates::decodeList(bytes).list);
+        startProgram();
+        typeIn(row.id, row.ticket);
+
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        rlimit tight = before;
+        tight.rlim_cur =
+            pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (std::size_t{32} << 20);
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        clickConfirm();
+        QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+
+        QCOMPARE(messages.size(), std::size_t{1});
+        QCOMPARE(messages[0].prompt, q(kOutOfMemoryMessage));
+        verifyState(State::Entry);
+        QCOMPARE(box(0)->text(), row.id);
+        QCOMPARE(box(1)->text(), row.ticket);
+        // With the memory back, the same numbers find the row.
+        clickConfirm();
+        verifyState(State::Result);
+        QCOMPARE(box(2)->text(), row.name);
+#endif
+    }
 
     void windowIsAsDesigned()
     {
