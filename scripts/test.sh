@@ -58,7 +58,7 @@ build_and_test asan
 # environment names. Then the longest list that fits the 16-bit row
 # position, in the same tree, which builds again only what the list changes.
 lists=build/lists
-env -u CMAKE_GENERATOR cmake -S . -B "$lists" -DWARNINGS_AS_ERRORS=ON \
+env -u CMAKE_GENERATOR cmake -S . -B "$lists" -DWARNINGS_AS_ERRORS=ON -DSEAL_WITH_TEST_COST=ON \
   -DCANDIDATE_LIST="$PWD/tests/data/office-list.csv" -DCONTACT_TELEPHONE=0743-7654321
 cmake --build "$lists" -j "$JOBS"
 run_tests "$lists"
