@@ -55,10 +55,11 @@ build_and_test asan
 
 # An office's own list and telephone number, configured as the README's
 # commands are typed: no preset and CMake's default generator, whatever the
-# environment names. Then the longest list that fits the 16-bit row
+# environment names; the benchmarks are the dev build's. Then the longest list that fits the 16-bit row
 # position, in the same tree, which builds again only what the list changes.
 lists=build/lists
 env -u CMAKE_GENERATOR cmake -S . -B "$lists" -DWARNINGS_AS_ERRORS=ON -DSEAL_WITH_TEST_COST=ON \
+  -DBUILD_BENCHMARKS=OFF \
   -DCANDIDATE_LIST="$PWD/tests/data/office-list.csv" -DCONTACT_TELEPHONE=0743-7654321
 cmake --build "$lists" -j "$JOBS"
 run_tests "$lists"
