@@ -16,8 +16,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 sys.path.insert(0, HERE)
-import window_managers_test  # noqa: E402
-from window_managers_test import WindowManagerFixture, WindowManagerTests  # noqa: E402
+import real_window_managers_test  # noqa: E402
+from real_window_managers_test import WindowManagerFixture, WindowManagerTests  # noqa: E402
 from kwin_wayland import KWinUnavailable, KWinWaylandDesktop  # noqa: E402
 
 
@@ -50,5 +50,5 @@ class UnderKWinOnWayland(WindowManagerFixture):
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    window_managers_test.PROGRAM = os.path.abspath(sys.argv[1])
+    real_window_managers_test.PROGRAM = os.path.abspath(sys.argv[1])
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -6,7 +6,7 @@ the help panel docked, shown, hidden, carried along and gone with a minimised wi
 at the screen's right edge, and the fixed size against a maximise request and another program's
 resize request.
 
-Usage: window_managers_test.py PROGRAM [WINDOW_MANAGER...]
+Usage: real_window_managers_test.py PROGRAM [WINDOW_MANAGER...]
 with QUERY_WINDOW_LAYOUT naming the build's query_window_layout.json (CTest sets it).
 """
 

@@ -4,7 +4,7 @@ openbox: none at all; one that tells the frame only by drawing it, once a window
 that offers to tell it in advance and never answers; and one that tells a wrong frame first, as
 a compositor still making the frame does.
 
-Usage: window_manager_test.py PROGRAM
+Usage: fake_window_managers_test.py PROGRAM
 """
 
 import os
