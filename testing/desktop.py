@@ -4,7 +4,7 @@ after it. Also the small X and AT-SPI helpers the desktop tests share.
 
 Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core, python3-pyatspi and
 python3-xlib; the window managers of WINDOW_MANAGERS need their own packages (kwin-x11 and
-kwin-style-breeze, mutter, xfwm4, fluxbox, icewm).
+kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, i3).
 """
 
 import os
@@ -26,6 +26,7 @@ WINDOW_MANAGERS = {
     "xfwm4": ["xfwm4", "--compositor=off", "--replace"],
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
+    "i3": ["i3", "-c", os.path.join(HERE, "i3-config")],
 }
 
 
@@ -244,9 +245,30 @@ class Desktop:
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
         return tuple(int(v) for v in m.groups()) if m else None  # left, right, top, bottom
 
+    def drawn_frame(self, window):
+        """left, right, top, bottom of what the window manager put around a window's client
+        area, read from the client area's place inside its top-level window."""
+        x, y, client = 0, 0, None
+        while True:
+            info = self.x("xwininfo", "-tree", "-id", str(window))
+            info += self.x("xwininfo", "-id", str(window))
+            get = lambda key: re.search(key + r":\s+(\S+)", info).group(1)  # noqa: E731
+            width, height = int(get("Width")), int(get("Height"))
+            client = client or (width, height)
+            if get("Parent window id") == get("Root window id"):
+                break
+            x, y = x + int(get("Relative upper-left X")), y + int(get("Relative upper-left Y"))
+            window = int(get("Parent window id"), 16)
+        return (x, width - x - client[0], y, height - y - client[1])
+
+    def frame(self, window):
+        """The frame as the window manager tells it, or where it tells none (i3), as it drew
+        it."""
+        return self.frame_extents(window) or self.drawn_frame(window)
+
     def outer(self, window):
         x, y, w, h = self.geometry(window)
-        left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
+        left, right, top, bottom = self.frame(window)
         return (x - left, y - top, w + left + right, h + top + bottom)
 
     def focused_window(self):

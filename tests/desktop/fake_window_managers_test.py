@@ -8,7 +8,6 @@ Usage: fake_window_managers_test.py PROGRAM
 """
 
 import os
-import re
 import sys
 import unittest
 
@@ -48,19 +47,8 @@ class WindowManagerFixture(unittest.TestCase):
     def frame(self):
         """left, right, top, bottom of what the window manager put around the query window's
         client area, read from the window's place inside it: the frame may be moving."""
-        window, x, y = self.window, 0, 0
-        while True:
-            info = self.desktop.x("xwininfo", "-tree", "-id", str(window))
-            info += self.desktop.x("xwininfo", "-id", str(window))
-            get = lambda key: re.search(key + r":\s+(\S+)", info).group(1)  # noqa: E731
-            width, height = int(get("Width")), int(get("Height"))
-            if window == self.window:
-                self.assertEqual((width, height), CLIENT)
-            if get("Parent window id") == get("Root window id"):
-                break
-            x, y = x + int(get("Relative upper-left X")), y + int(get("Relative upper-left Y"))
-            window = int(get("Parent window id"), 16)
-        return (x, width - x - CLIENT[0], y, height - y - CLIENT[1])
+        self.assertEqual(self.desktop.geometry(self.window)[2:], CLIENT)
+        return self.desktop.drawn_frame(self.window)
 
     def outer_centred_with(self, frame):
         """Whether the client area stands where it would in a centred window with that frame:

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The built program under the window managers of the desktops its users have, each the real one
 that Debian packages, started on Xvfb: KWin (KDE Plasma), mutter (GNOME), xfwm4 (Xfce), fluxbox,
-IceWM and openbox. What differs between them: where the window opens with the frame each draws,
+IceWM, openbox and i3. What differs between them: where the window opens with the frame each draws,
 the help panel docked, shown, hidden, carried along and gone with a minimised window, the panel
 at the screen's right edge, and the fixed size against a maximise request and another program's
 resize request.
@@ -43,7 +43,9 @@ class WindowManagerFixture(unittest.TestCase):
     def setUp(self):
         d = self.desktop
         self.process, self.window = d.start_program(PROGRAM, CAPTION)
-        wait_for(lambda: d.frame_extents(self.window), what="the frame")
+        # i3 tells no frame extents: its frame is known once the window stands in it.
+        wait_for(lambda: d.frame_extents(self.window) or d.drawn_frame(self.window) != (0, 0, 0, 0),
+                 what="the frame")
         # The panel is loaded at the first tick, after the first paint: by then the program has
         # asked for every move it makes by itself, and once the window manager has handled
         # what it was asked after that, the window stands where it stays.
@@ -91,10 +93,15 @@ class WindowManagerFixture(unittest.TestCase):
 
     def after_what_was_asked(self):
         """Returns once the window manager has handled what was asked of it before: it handles
-        requests in order, so a toggle of the query window's stacking asked after them shows."""
-        above = "_NET_WM_STATE_ABOVE" in self.states(self.window)
-        self.send_state("_NET_WM_STATE_ABOVE", action=0 if above else 1)
-        wait_for(lambda: ("_NET_WM_STATE_ABOVE" in self.states(self.window)) != above,
+        requests in order, so a toggle of a state of the query window asked after them shows.
+        The state is its stacking above others, or where the window manager has none (i3), its
+        standing on every workspace."""
+        supported = self.desktop.x("xprop", "-root", "_NET_SUPPORTED")
+        marker = next(s for s in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY")
+                      if s in supported)
+        before = marker in self.states(self.window)
+        self.send_state(marker, action=0 if before else 1)
+        wait_for(lambda: (marker in self.states(self.window)) != before,
                  what="the window manager to handle the requests")
 
 
@@ -103,7 +110,7 @@ class WindowManagerTests:
 
     def test_window_opens_centred_with_its_real_frame(self):
         d = self.desktop
-        left, right, top, bottom = d.frame_extents(self.window)
+        left, right, top, bottom = d.frame(self.window)
         x, y, w, h = d.outer(self.window)
         self.assertEqual((w - left - right, h - top - bottom), client_size())
         # Centred to the pixel (a half twip rounds to the nearest one).
@@ -146,7 +153,7 @@ class WindowManagerTests:
         self.toggle_help()
         panel = self.shown_panel()
         x, y, _, _ = d.geometry(self.window)
-        _, _, top, _ = d.frame_extents(self.window)
+        _, _, top, _ = d.frame(self.window)
         pointer = [x + 100, y - top // 2]
         d.x("xdotool", "mousemove", "--sync", *map(str, pointer), "mousedown", "1")
 

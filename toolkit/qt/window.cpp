@@ -93,6 +93,11 @@ struct Window::Native {
     bool x11 = false;
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
+    // Where the program last put the client area. Some window managers (i3)
+    // put their frame's corner there on the first map, rather than the frame
+    // around the client area as it stood: what the window keeps is where it
+    // was put, not where it landed.
+    std::optional<QPoint> placedClient;
     std::vector<TabStop> tabStops;
     // The window's timers, started once the window manager has framed it:
     // until then the window's size reads as the designed frame gives it, and
@@ -152,7 +157,7 @@ struct Window::Native {
             detail::correctRecordedPlace(widget, *place);
             return;
         }
-        recentre(QRect(*place, client), placedWith, real);
+        recentre(QRect(placedClient.value_or(*place), client), placedWith, real);
     }
 
     // For the first paint where no X server tells the frame (Wayland).
@@ -173,8 +178,13 @@ struct Window::Native {
         const detail::PixelRect centred = detail::recentred(
             *window, {estimated.left(), estimated.top(), estimated.width(), estimated.height()},
             outerNow.width(), outerNow.height());
-        widget->setGeometry(
-            QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
+        place(QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
+    }
+
+    void place(const QRect &client)
+    {
+        placedClient = client.topLeft();
+        widget->setGeometry(client);
     }
 
     // Moves only when the place or size changes: a window docked by polling
@@ -186,7 +196,7 @@ struct Window::Native {
             return;
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
-        widget->setGeometry(client);
+        place(client);
     }
 
     void applyTabOrder()
