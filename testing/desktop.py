@@ -41,13 +41,49 @@ def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def set_monitors(display_name, monitors):
+    """Divides the screen into RandR monitors, (left, top, width, height) each, the first the
+    primary one, as a desktop with several monitors has them. Xvfb has one output, yet takes
+    monitors of none, but only while the client that set them stays connected (so
+    `xrandr --setmonitor` leaves none): returns that connection, to be closed at the end."""
+    from Xlib import display
+    from Xlib.ext import randr
+    from Xlib.protocol import rq
+
+    # python3-xlib's own SetMonitor cannot pack its monitor.
+    class SetMonitor(rq.Request):
+        _request = rq.Struct(
+            rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+            rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.LengthOf("crtcs", 2),
+            rq.Int16("x"), rq.Int16("y"), rq.Card16("width"), rq.Card16("height"),
+            rq.Card32("width_mm"), rq.Card32("height_mm"), rq.List("crtcs", rq.Card32Obj))
+
+    d = display.Display(display_name)
+    try:
+        root = d.screen().root
+        for i, (x, y, width, height) in enumerate(monitors):
+            # At 96 dpi, as the screen is.
+            SetMonitor(display=d.display, opcode=d.display.get_extension_major(randr.extname),
+                       window=root, name=d.intern_atom(f"MONITOR-{i}"), primary=i == 0,
+                       automatic=False, x=x, y=y, width=width, height=height,
+                       width_mm=width * 254 // 960, height_mm=height * 254 // 960, crtcs=[])
+        d.sync()
+    except BaseException:
+        d.close()
+        raise
+    return d
+
+
 class Desktop:
-    def __init__(self, window_manager=OPENBOX):
+    def __init__(self, window_manager=OPENBOX, monitors=None):
         """window_manager: the command that starts it, or a name of WINDOW_MANAGERS, or None for a
-        desktop without one."""
+        desktop without one. monitors: the screen's RandR monitors, the primary one first, if it
+        is to have several."""
         if isinstance(window_manager, str):
             window_manager = WINDOW_MANAGERS[window_manager]
         self.window_manager = window_manager
+        self.monitors = monitors
+        self.monitor_owner = None
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
         self.processes = []
         self.env = dict(os.environ)
@@ -92,6 +128,8 @@ class Desktop:
         wait_for(lambda: subprocess.run(["xprop", "-root", "-len", "0", "_NET_SUPPORTED"],
                                         env=self.env, capture_output=True).returncode == 0,
                  what="the X server to take connections")
+        if self.monitors:
+            self.monitor_owner = set_monitors(self.env["DISPLAY"], self.monitors)
         self.start_session_bus()
 
         if self.window_manager:
@@ -170,6 +208,9 @@ class Desktop:
         self.stop()
 
     def stop(self):
+        if self.monitor_owner:
+            self.monitor_owner.close()
+            self.monitor_owner = None
         for p in reversed(self.processes):
             if p.poll() is None:
                 p.terminate()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Where the built program puts its windows under other window managers than the desktop test's
-openbox: none at all; one that tells the frame only by drawing it, once a window is shown; one
+openbox, small stand-ins of the test's own: none at all, also with a primary monitor that is not
+at the desktop's corner; one that tells the frame only by drawing it, once a window is shown; one
 that offers to tell it in advance and never answers; and one that tells a wrong frame first, as
 a compositor still making the frame does.
 
@@ -17,6 +18,8 @@ from desktop import SCREEN, Desktop, wait_for  # noqa: E402
 from query_window import CAPTION, HELP, PANEL  # noqa: E402
 
 PROGRAM = None
+# A start is what a loaded machine slows most; only a start that never comes waits this out.
+START_BOUND = 30.0
 # The query window's client area, 9090 x 5025 twips, and the frame the windows were designed
 # with: 45 twips left, right and below, 435 on top with the title bar; 15 twips a pixel.
 CLIENT = (606, 335)
@@ -74,6 +77,31 @@ class NoWindowManager(WindowManagerFixture):
                          what="the panel")
         wait_for(lambda: self.desktop.geometry(panel) == (x + w, y, (w + 1) // 2, h),
                  what="the panel against the query window")
+
+
+# A primary monitor to the right of another, and so not at the desktop's corner; then one of
+# the same place below another.
+MONITOR_LAYOUTS = {
+    "right of another": [(800, 0, 1120, 1080), (0, 0, 800, 1080)],
+    "below another": [(0, 300, 1920, 780), (0, 0, 1920, 300)],
+}
+
+
+class PrimaryMonitorNotAtTheCorner(unittest.TestCase):
+    def test_window_is_centred_on_the_primary_monitor(self):
+        for name, monitors in MONITOR_LAYOUTS.items():
+            with self.subTest(name), Desktop(None, monitors=monitors) as desktop:
+                process = desktop.launch(PROGRAM)
+                try:
+                    window = wait_for(lambda: desktop.find_window(CAPTION, process.pid,
+                                                                  visible=True),
+                                      timeout=START_BOUND, what="the window")
+                    left, top, width, height = monitors[0]
+                    x, y, w, h = desktop.geometry(window)
+                    self.assertLessEqual(abs(x - left - (width - w) / 2), 0.5, (x, y))
+                    self.assertLessEqual(abs(y - top - (height - h) / 2), 0.5, (x, y))
+                finally:
+                    desktop.end_program(process)
 
 
 FAKE_WM = [sys.executable, os.path.join(HERE, "fake_wm.py")]

@@ -165,14 +165,10 @@ void hideAllWindows()
         window->hide();
 }
 
-int screenWidthPixels()
+PixelRect primaryScreenRect()
 {
-    return QGuiApplication::primaryScreen()->geometry().width();
-}
-
-int screenHeightPixels()
-{
-    return QGuiApplication::primaryScreen()->geometry().height();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {screen.left(), screen.top(), screen.width(), screen.height()};
 }
 
 } // namespace detail
