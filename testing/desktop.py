@@ -30,7 +30,14 @@ WINDOW_MANAGERS = {
 }
 
 
-def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
+# How long a test waits for what the program or a window manager will do. Only what never comes
+# waits it out, so it is generous: four copies of the tests side by side on two cores, the
+# sanitizer build among them, slow a start, a frame or a drag many times over, and a program's
+# first call on the accessibility bus may wait out D-Bus's own 25 s.
+PATIENCE = 30.0
+
+
+def wait_for(predicate, timeout=PATIENCE, interval=0.02, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -243,13 +250,10 @@ class Desktop:
     def start_program(self, program, caption):
         """Launches the program and waits until its window is shown with the
         focus in it; returns the process and the window."""
-        # A start is what a loaded machine (the sanitizer build, six window
-        # managers side by side) slows most; the bound is generous, since only
-        # a start that never comes waits it out.
         process = self.launch(program)
         window = wait_for(lambda: self.find_window(caption, process.pid, visible=True),
-                          timeout=30.0, what="the program's window")
-        wait_for(lambda: self.focused_window() == window, timeout=30.0, what="the focus")
+                          what="the program's window")
+        wait_for(lambda: self.focused_window() == window, what="the focus")
         return process, window
 
     def x(self, *args):
@@ -312,6 +316,21 @@ class Desktop:
         left, right, top, bottom = self.frame(window)
         return (x - left, y - top, w + left + right, h + top + bottom)
 
+    def pointer_grabbed(self):
+        """Whether a client holds the pointer, as a window manager does from a press on its frame
+        until the release: a grab of our own fails then, and is let go at once otherwise."""
+        from Xlib import X, display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            status = d.screen().root.grab_pointer(False, X.ButtonReleaseMask, X.GrabModeAsync,
+                                                   X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
+            if status == X.GrabSuccess:
+                d.ungrab_pointer(X.CurrentTime)
+                d.sync()
+            return status == X.AlreadyGrabbed
+        finally:
+            d.close()
+
     def focused_window(self):
         out = self.x("xdotool", "getwindowfocus", "-f").strip()
         return int(out) if out else None
@@ -333,7 +352,7 @@ class Desktop:
 
 # --- AT-SPI ------------------------------------------------------------------
 
-def accessible_app(pid, timeout=10.0):
+def accessible_app(pid, timeout=PATIENCE):
     import pyatspi
 
     def find():

@@ -78,7 +78,7 @@ class ProgramFixture(unittest.TestCase):
 
         def docked():
             return desktop.geometry(self.panel()) == (fx + fw, fy, (fw + 1) // 2, fh)
-        wait_for(docked, timeout=1.0, what="the panel against the query window")
+        wait_for(docked, what="the panel against the query window")
 
     def assert_ends(self):
         self.assertEqual(self.process.wait(5), 0)
@@ -287,7 +287,7 @@ class HelpPanelOnDesktop(ProgramFixture):
             desktop.x("xdotool", "windowmove", "--sync", str(self.window), str(x), str(y))
             self.assert_docked()
             wait_for(lambda: extents(panel) == desktop.geometry(self.panel()),
-                     timeout=1.0, what="a screen reader to read the panel where it stands")
+                     what="a screen reader to read the panel where it stands")
 
     def test_panel_stays_out_of_the_taskbar_when_shown_again(self):
         panel = self.panel()

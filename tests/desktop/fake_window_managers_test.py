@@ -18,8 +18,6 @@ from desktop import SCREEN, Desktop, wait_for  # noqa: E402
 from query_window import CAPTION, HELP, PANEL  # noqa: E402
 
 PROGRAM = None
-# A start is what a loaded machine slows most; only a start that never comes waits this out.
-START_BOUND = 30.0
 # The query window's client area, 9090 x 5025 twips, and the frame the windows were designed
 # with: 45 twips left, right and below, 435 on top with the title bar; 15 twips a pixel.
 CLIENT = (606, 335)
@@ -42,7 +40,8 @@ class WindowManagerFixture(unittest.TestCase):
         # Without a window manager nobody gives the window the focus: wait only for it to show.
         self.process = self.desktop.launch(PROGRAM)
         self.window = wait_for(lambda: self.desktop.find_window(CAPTION, self.process.pid,
-                                                                visible=True), what="the window")
+                                                                visible=True),
+                               what="the window")
 
     def tearDown(self):
         self.desktop.end_program(self.process)
@@ -95,7 +94,7 @@ class PrimaryMonitorNotAtTheCorner(unittest.TestCase):
                 try:
                     window = wait_for(lambda: desktop.find_window(CAPTION, process.pid,
                                                                   visible=True),
-                                      timeout=START_BOUND, what="the window")
+                                      what="the window")
                     left, top, width, height = monitors[0]
                     x, y, w, h = desktop.geometry(window)
                     self.assertLessEqual(abs(x - left - (width - w) / 2), 0.5, (x, y))
@@ -114,7 +113,7 @@ class WindowManagerThatTellsTheFrameOnlyOnceShown(WindowManagerFixture):
 
     def test_window_is_centred_again_with_the_frame_it_got(self):
         self.assertEqual(self.frame(), FRAME)
-        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+        wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 
 
 class WindowManagerThatNeverAnswers(WindowManagerFixture):
@@ -124,7 +123,7 @@ class WindowManagerThatNeverAnswers(WindowManagerFixture):
         # Offered an answer in advance, the program waited for it a moment and placed the window
         # with the designed frame, then, once shown, with the frame it got.
         self.assertEqual(self.frame(), FRAME)
-        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+        wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 
 
 class WindowManagerThatTellsAWrongFrameFirst(WindowManagerFixture):
@@ -135,7 +134,7 @@ class WindowManagerThatTellsAWrongFrameFirst(WindowManagerFixture):
         # The frame extents first say the left edge is as wide as the window: the window is
         # not moved by them, and centred again once the right ones come.
         self.assertEqual(self.frame(), FRAME)
-        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+        wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 
 
 class WindowManagerThatNeverAnswersAndDrawsNoFrame(WindowManagerFixture):

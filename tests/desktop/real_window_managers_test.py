@@ -122,7 +122,7 @@ class WindowManagerTests:
         d = self.desktop
         self.toggle_help()
         panel = self.shown_panel()
-        wait_for(lambda: self.docked(panel), timeout=2.0, what="the panel docked")
+        wait_for(lambda: self.docked(panel), what="the panel docked")
         info = d.x("xwininfo", "-id", str(panel))
         # Left alone by the window manager: no frame, no taskbar button, no focus, no mark.
         self.assertIn("Override Redirect State: yes", info)
@@ -144,7 +144,7 @@ class WindowManagerTests:
         # past it.
         for x, y in ((100, 120), (SCREEN[0] - w - 40, 300)):
             d.x("xdotool", "windowmove", "--sync", str(self.window), str(x), str(y))
-            wait_for(lambda: self.docked(panel), timeout=2.0, what=f"the panel docked at {x}")
+            wait_for(lambda: self.docked(panel), what=f"the panel docked at {x}")
         px, _, pw, _ = d.geometry(panel)
         self.assertGreater(px + pw, SCREEN[0])
 
@@ -154,21 +154,37 @@ class WindowManagerTests:
         panel = self.shown_panel()
         x, y, _, _ = d.geometry(self.window)
         _, _, top, _ = d.frame(self.window)
-        pointer = [x + 100, y - top // 2]
-        d.x("xdotool", "mousemove", "--sync", *map(str, pointer), "mousedown", "1")
+        start = (x + 100, y - top // 2)
+        moves = 0
 
-        def dragged(place):
-            # Window managers start the move only past a threshold, and the first motions may
-            # come before they hold the pointer: the pointer goes on until the window moves.
-            pointer[0] -= 6
-            pointer[1] += 4
-            d.x("xdotool", "mousemove", "--sync", *map(str, pointer))
-            return d.geometry(self.window)[:2] != place
+        def move(px, py, *then):
+            # Each move a pixel from the last: xdotool waits long for a move to where the
+            # pointer already is.
+            nonlocal moves
+            moves += 1
+            d.x("xdotool", "mousemove", "--sync", str(px + moves % 2), str(py), *then)
+
+        def pressed():
+            # The press is the window manager's once it holds the pointer; one that it did not
+            # take (its frame not yet taking presses) is let go and made again.
+            move(*start, "mousedown", "1")
+            if d.pointer_grabbed():
+                return True
+            d.x("xdotool", "mouseup", "1")
+            return False
+        wait_for(pressed, what="the window manager to take the press on the title bar")
         try:
-            for _ in range(3):
+            for step in range(1, 4):
                 place = d.geometry(self.window)[:2]
-                wait_for(lambda: dragged(place), timeout=3.0, what="the window dragged")
-                wait_for(lambda: self.docked(panel), timeout=1.0, what="the panel along")
+                # Past every window manager's threshold; it may handle the motions late, so
+                # the pointer swings there until the window moves.
+                target = (start[0] - 30 * step, start[1] + 20 * step)
+
+                def dragged():
+                    move(*target)
+                    return d.geometry(self.window)[:2] != place
+                wait_for(dragged, what="the window dragged")
+                wait_for(lambda: self.docked(panel), what="the panel along")
         finally:
             d.x("xdotool", "mouseup", "1")
 
@@ -211,7 +227,7 @@ class WindowManagerTests:
                 try:
                     wait_for(lambda: kept(d.geometry(self.window)) == kept(before)
                              and "MAXIMIZED" not in self.states(self.window),
-                             timeout=5.0, what="the size put back")
+                             what="the size put back")
                 except AssertionError:
                     self.fail(f"{before} became {d.geometry(self.window)}, "
                               f"{self.states(self.window)}")
