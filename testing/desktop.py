@@ -117,24 +117,30 @@ class Desktop:
             self.stop()
             raise
 
-    def _start(self):
+    def start_xvfb(self, size):
+        """Starts an X server of a screen of that size at 96 dpi and returns its display once it
+        takes connections. The first one started is the one end_display() ends."""
         read, write = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                     f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-dpi", "96"],
-                    pass_fds=(write,))
+        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                     "-nolisten", "tcp", "-dpi", "96"], pass_fds=(write,))
         os.close(write)
         with os.fdopen(read) as f:
             number = f.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
+        name = ":" + number
         # Xvfb tells its number once it listens, yet on a display number that
         # another server has just given up it may still refuse connections
         # for a moment, and a program refused ends at once: wait until a
         # client gets through.
         wait_for(lambda: subprocess.run(["xprop", "-root", "-len", "0", "_NET_SUPPORTED"],
-                                        env=self.env, capture_output=True).returncode == 0,
+                                        env=dict(self.env, DISPLAY=name),
+                                        capture_output=True).returncode == 0,
                  what="the X server to take connections")
+        return name
+
+    def _start(self):
+        self.env["DISPLAY"] = self.start_xvfb(SCREEN)
         if self.monitors:
             self.monitor_owner = set_monitors(self.env["DISPLAY"], self.monitors)
         self.start_session_bus()
