@@ -2,9 +2,9 @@
 bus, and openbox (or another window manager, or none), started by the test itself and stopped
 after it. Also the small X and AT-SPI helpers the desktop tests share.
 
-Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core, python3-pyatspi and
-python3-xlib; the window managers of WINDOW_MANAGERS need their own packages (kwin-x11 and
-kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, i3).
+Needs Debian's xvfb, openbox, xdotool, x11-utils, x11-xserver-utils, dbus, at-spi2-core,
+python3-pyatspi and python3-xlib; the window managers of WINDOW_MANAGERS need their own packages
+(kwin-x11 and kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, i3).
 """
 
 import os
@@ -48,49 +48,16 @@ def wait_for(predicate, timeout=PATIENCE, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
-def set_monitors(display_name, monitors):
-    """Divides the screen into RandR monitors, (left, top, width, height) each, the first the
-    primary one, as a desktop with several monitors has them. Xvfb has one output, yet takes
-    monitors of none, but only while the client that set them stays connected (so
-    `xrandr --setmonitor` leaves none): returns that connection, to be closed at the end."""
-    from Xlib import display
-    from Xlib.ext import randr
-    from Xlib.protocol import rq
-
-    # python3-xlib's own SetMonitor cannot pack its monitor.
-    class SetMonitor(rq.Request):
-        _request = rq.Struct(
-            rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
-            rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.LengthOf("crtcs", 2),
-            rq.Int16("x"), rq.Int16("y"), rq.Card16("width"), rq.Card16("height"),
-            rq.Card32("width_mm"), rq.Card32("height_mm"), rq.List("crtcs", rq.Card32Obj))
-
-    d = display.Display(display_name)
-    try:
-        root = d.screen().root
-        for i, (x, y, width, height) in enumerate(monitors):
-            # At 96 dpi, as the screen is.
-            SetMonitor(display=d.display, opcode=d.display.get_extension_major(randr.extname),
-                       window=root, name=d.intern_atom(f"MONITOR-{i}"), primary=i == 0,
-                       automatic=False, x=x, y=y, width=width, height=height,
-                       width_mm=width * 254 // 960, height_mm=height * 254 // 960, crtcs=[])
-        d.sync()
-    except BaseException:
-        d.close()
-        raise
-    return d
-
-
 class Desktop:
     def __init__(self, window_manager=OPENBOX, monitors=None):
         """window_manager: the command that starts it, or a name of WINDOW_MANAGERS, or None for a
-        desktop without one. monitors: the screen's RandR monitors, the primary one first, if it
-        is to have several."""
+        desktop without one. monitors: (left, top, width, height) of each of the screen's RandR
+        monitors, the primary one first, if it is to have several as a desktop with several
+        monitors has (Xvfb has one output, and takes monitors of none)."""
         if isinstance(window_manager, str):
             window_manager = WINDOW_MANAGERS[window_manager]
         self.window_manager = window_manager
         self.monitors = monitors
-        self.monitor_owner = None
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
         self.processes = []
         self.env = dict(os.environ)
@@ -121,8 +88,11 @@ class Desktop:
         """Starts an X server of a screen of that size at 96 dpi and returns its display once it
         takes connections. The first one started is the one end_display() ends."""
         read, write = os.pipe()
+        # -noreset: an X server whose last client leaves starts over, and refuses or drops
+        # the clients that come meanwhile (the next test's program, the window manager); it
+        # would drop the monitors set on it too.
         self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
-                     "-nolisten", "tcp", "-dpi", "96"], pass_fds=(write,))
+                     "-nolisten", "tcp", "-dpi", "96", "-noreset"], pass_fds=(write,))
         os.close(write)
         with os.fdopen(read) as f:
             number = f.readline().strip()
@@ -141,8 +111,11 @@ class Desktop:
 
     def _start(self):
         self.env["DISPLAY"] = self.start_xvfb(SCREEN)
-        if self.monitors:
-            self.monitor_owner = set_monitors(self.env["DISPLAY"], self.monitors)
+        for i, (x, y, width, height) in enumerate(self.monitors or ()):
+            # At 96 dpi, as the screen is; the first one is the primary one (*).
+            size = f"{width}/{width * 254 // 960}x{height}/{height * 254 // 960}"
+            self.x("xrandr", "--setmonitor", ("*" if i == 0 else "") + f"MONITOR-{i}",
+                   f"{size}+{x}+{y}", "none")
         self.start_session_bus()
 
         if self.window_manager:
@@ -221,9 +194,6 @@ class Desktop:
         self.stop()
 
     def stop(self):
-        if self.monitor_owner:
-            self.monitor_owner.close()
-            self.monitor_owner = None
         for p in reversed(self.processes):
             if p.poll() is None:
                 p.terminate()
