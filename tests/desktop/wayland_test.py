@@ -147,7 +147,8 @@ class WaylandOnly(unittest.TestCase):
     def window_origin(self):
         """Where weston put the query window on its output, from the places under the pointer
         that the program is told of: the pointer goes over the output until the program hears
-        of it, then to and fro by a pixel until two places agree on the window's."""
+        of it, then to and fro by a pixel, each move once heard of, until two places agree on
+        the window's."""
         told = re.compile(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), "
                           r"([\d.]+), ([\d.]+)\)")
         grid = itertools.cycle(itertools.product(range(25, OUTPUT[0], 50),
@@ -167,8 +168,11 @@ class WaylandOnly(unittest.TestCase):
 
         def agreed():
             x, y = place[0] + next(steps), place[1]
+            before = len(told.findall(self.requests()))
             desktop.pointer(x, y)
-            local = told.findall(self.requests())[-1]
+            # Read once the program has heard of this move: a loaded machine tells it late.
+            local = wait_for(lambda: told.findall(self.requests())[before:],
+                             what="the program told of the pointer")[-1]
             origins.append((x - round(float(local[0])), y - round(float(local[1]))))
             return len(origins) > 2 and origins[-1] == origins[-2] and origins[-1]
         return wait_for(agreed, what="the window's place")
