@@ -15,12 +15,11 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import SCREEN, Desktop, wait_for  # noqa: E402
-from query_window import CAPTION, HELP, PANEL  # noqa: E402
+from query_window import CAPTION, HELP, PANEL, client_size  # noqa: E402
 
 PROGRAM = None
-# The query window's client area, 9090 x 5025 twips, and the frame the windows were designed
-# with: 45 twips left, right and below, 435 on top with the title bar; 15 twips a pixel.
-CLIENT = (606, 335)
+# The frame the windows were designed with, the toolkit's: 45 twips left, right and below, 435
+# on top with the title bar.
 DESIGNED_FRAME = (3, 3, 29, 3)  # left, right, top, bottom
 
 
@@ -49,7 +48,7 @@ class WindowManagerFixture(unittest.TestCase):
     def frame(self):
         """left, right, top, bottom of what the window manager put around the query window's
         client area, read from the window's place inside it: the frame may be moving."""
-        self.assertEqual(self.desktop.geometry(self.window)[2:], CLIENT)
+        self.assertEqual(self.desktop.geometry(self.window)[2:], client_size())
         return self.desktop.drawn_frame(self.window)
 
     def outer_centred_with(self, frame):
@@ -57,7 +56,8 @@ class WindowManagerFixture(unittest.TestCase):
         to the pixel, a half twip rounding to the nearest one."""
         left, right, top, bottom = frame
         x, y, _, _ = self.desktop.geometry(self.window)
-        w, h = CLIENT[0] + left + right, CLIENT[1] + top + bottom
+        client = client_size()
+        w, h = client[0] + left + right, client[1] + top + bottom
         return (abs(x - left - (SCREEN[0] - w) / 2) <= 0.5
                 and abs(y - top - (SCREEN[1] - h) / 2) <= 0.5)
 

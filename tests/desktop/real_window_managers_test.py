@@ -17,15 +17,9 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import SCREEN, WINDOW_MANAGERS, Desktop, wait_for  # noqa: E402
-from query_window import CAPTION, HELP, PANEL, layout  # noqa: E402
+from query_window import CAPTION, HELP, PANEL, client_size  # noqa: E402
 
 PROGRAM = None
-
-
-def client_size():
-    """The query window's client area in pixels, as the build laid it out."""
-    design = layout()
-    return tuple(v // design["twips per pixel"] for v in design["client"])
 
 
 class WindowManagerFixture(unittest.TestCase):

@@ -18,18 +18,20 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import accessible_app, find_accessible, states, text_of, wait_for  # noqa: E402
-from query_window import CAPTION, PANEL  # noqa: E402
+from query_window import CAPTION, PANEL, client_size  # noqa: E402
 from candidate_list import read_rows  # noqa: E402
 from wayland import WaylandDesktop  # noqa: E402
 
 PROGRAM = CANDIDATES = None
 desktop = None
-
-# Qt's own title bar on Wayland (3 px frame, 30 px bar) around Form1's client area, 606 px wide
-# as designed; its buttons sit at the bar's right end, maximise 40 px in from the edge.
-MAXIMISE = (3 + 606 + 3 - 40, 15)
 # weston's output, larger than the window, which weston maps where it likes.
 OUTPUT = (1000, 700)
+
+
+def maximise_button():
+    """Where Qt's own title bar on Wayland (3 px frame, 30 px bar) around Form1's client area has
+    its maximise button: at the bar's right end, 40 px in from the edge."""
+    return (3 + client_size()[0] + 3 - 40, 15)
 
 
 def first_row():
@@ -179,7 +181,8 @@ class WaylandOnly(unittest.TestCase):
 
     def test_the_title_bar_cannot_maximise_the_window(self):
         left, top = self.window_origin()
-        desktop.pointer(left + MAXIMISE[0], top + MAXIMISE[1], click=True)
+        button = maximise_button()
+        desktop.pointer(left + button[0], top + button[1], click=True)
         wait_for(lambda: "set_maximized()" in self.requests(), what="the maximise request")
         shown_window(self.app)
         query_and_exit(self, self.process, self.app)
