@@ -149,12 +149,14 @@ class WaylandOnly(unittest.TestCase):
     def window_origin(self):
         """Where weston put the query window on its output, from the places under the pointer
         that the program is told of: the pointer goes over the output until the program hears
-        of it, then to and fro by a pixel, each move once heard of, until two places agree on
-        the window's."""
+        of it, then to the window's middle and to and fro there by a pixel, each move once heard
+        of, until two places agree on the window's."""
         told = re.compile(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), "
                           r"([\d.]+), ([\d.]+)\)")
-        grid = itertools.cycle(itertools.product(range(25, OUTPUT[0], 50),
-                                                 range(25, OUTPUT[1], 50)))
+        # Down one column and up the next, each place a step from the last.
+        rows = list(range(25, OUTPUT[1], 50))
+        grid = itertools.cycle([(x, y) for i, x in enumerate(range(25, OUTPUT[0], 50))
+                                for y in (rows if i % 2 == 0 else rows[::-1])])
         heard = len(told.findall(self.requests()))
         place = None
 
@@ -164,6 +166,13 @@ class WaylandOnly(unittest.TestCase):
             desktop.pointer(*place)
             return len(told.findall(self.requests())) > heard
         wait_for(over_window, what="the pointer over the window")
+        # The event heard may be one told late, of a place before: the pointer goes on from
+        # the middle of where that puts the window, inside it all the same, so that each move
+        # after is heard of.
+        local = told.findall(self.requests())[-1]
+        width, height = client_size()
+        place = (min(max(place[0] - round(float(local[0])) + width // 2, 0), OUTPUT[0] - 2),
+                 min(max(place[1] - round(float(local[1])) + height // 2, 0), OUTPUT[1] - 1))
 
         steps = itertools.cycle((1, 0))
         origins = []
