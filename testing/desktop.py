@@ -155,6 +155,28 @@ class Desktop:
             return self.window_manager_running()
 
         wait_for(running, what="the window manager")
+        if self.window_manager in WINDOW_MANAGERS.values():
+            self._wait_until_windows_are_managed()
+
+    def _wait_until_windows_are_managed(self):
+        """Returns once the window manager manages a window mapped now: a probe of the test's
+        own, which it marks with WM_STATE once it has taken it. Window managers tell they run
+        before they are through starting, and one still starting takes a window as one that
+        was there before it (xfwm4 then gives it no focus)."""
+        from Xlib import X, display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            probe = d.screen().root.create_window(0, 0, 40, 40, 0, X.CopyFromParent)
+            probe.set_wm_name("window manager probe")
+            probe.map()
+            d.sync()
+            wm_state = d.intern_atom("WM_STATE")
+            wait_for(lambda: probe.get_full_property(wm_state, X.AnyPropertyType) is not None,
+                     what="the window manager to manage a window")
+            probe.destroy()
+            d.sync()
+        finally:
+            d.close()
 
     def start_session_bus(self):
         """A session bus with the accessibility bus on it, for the programs started here and for
