@@ -161,18 +161,28 @@ class Desktop:
     def _wait_until_windows_are_managed(self):
         """Returns once the window manager manages a window mapped now: a probe of the test's
         own, which it marks with WM_STATE once it has taken it. Window managers tell they run
-        before they are through starting, and one still starting takes a window as one that
-        was there before it (xfwm4 then gives it no focus)."""
+        before they are through starting; one still starting takes a window as one that was
+        there before it (xfwm4 then gives it no focus), or drops its request to be mapped
+        (openbox), so the probe asks again, about once a second, until it is taken."""
         from Xlib import X, display
         d = display.Display(self.env["DISPLAY"])
         try:
             probe = d.screen().root.create_window(0, 0, 40, 40, 0, X.CopyFromParent)
             probe.set_wm_name("window manager probe")
-            probe.map()
-            d.sync()
             wm_state = d.intern_atom("WM_STATE")
-            wait_for(lambda: probe.get_full_property(wm_state, X.AnyPropertyType) is not None,
-                     what="the window manager to manage a window")
+            polls = 0
+
+            def managed():
+                nonlocal polls
+                if probe.get_full_property(wm_state, X.AnyPropertyType) is not None:
+                    return True
+                if polls % 50 == 0 and probe.get_attributes().map_state == X.IsUnmapped:
+                    probe.unmap()
+                    probe.map()
+                    d.sync()
+                polls += 1
+                return False
+            wait_for(managed, what="the window manager to manage a window")
             probe.destroy()
             d.sync()
         finally:
