@@ -11,6 +11,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <csignal>
 #include <memory>
 
 namespace toolkit {
@@ -129,6 +130,11 @@ void destroyUnloadedWindows()
 
 void startUp(int &argc, char **argv)
 {
+    // A display that goes away under the program (a logout, a dropped
+    // remote link) makes a write to its socket raise SIGPIPE, which would
+    // kill the program by the signal; ignored, the write fails and Qt ends
+    // the program as for any lost display.
+    std::signal(SIGPIPE, SIG_IGN);
     preferX11();
     Application &running = application();
     running.application = std::make_unique<QApplication>(argc, argv);
