@@ -242,12 +242,16 @@ Window::Native *createWindow(Window &window, const WindowDesign &design)
         flags |= Qt::WindowDoesNotAcceptFocus;
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    // A window without frame, taskbar button or focus needs nothing of a
-    // window manager, and many keep managed windows inside the screen: left
-    // alone, it stands where the program puts it, also off the screen.
-    const bool unmanaged =
+    // A window without frame, taskbar button or focus stands beside another.
+    // Where the window manager can keep it with that one, it manages it;
+    // elsewhere it is left alone, and stands where the program puts it, also
+    // off the screen.
+    const bool companion =
         d->x11 && design.border == BorderStyle::None && !design.showInTaskbar && !design.takesFocus;
-    if (unmanaged)
+    const bool managed = companion && companionManaged();
+    if (managed)
+        flags |= Qt::Tool;
+    else if (companion)
         flags |= Qt::X11BypassWindowManagerHint;
     w->setWindowFlags(flags);
     w->setFixedSize(pixelsFromTwips(design.clientWidth), pixelsFromTwips(design.clientHeight));
@@ -255,8 +259,8 @@ Window::Native *createWindow(Window &window, const WindowDesign &design)
     // A loaded window exists on the window system, unmapped, even while it
     // has never been shown.
     w->winId();
-    if (unmanaged)
-        followFirstFramedWindow(w);
+    if (companion)
+        followFirstFramedWindow(w, managed);
     if (design.border != BorderStyle::None) {
         setFixedFrameHints(w);
         // The native window has its final hints: the window manager can say
