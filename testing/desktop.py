@@ -4,7 +4,8 @@ after it. Also the small X and AT-SPI helpers the desktop tests share.
 
 Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core, python3-pyatspi and
 python3-xlib; the window managers of WINDOW_MANAGERS need their own packages (kwin-x11 and
-kwin-style-breeze, mutter, xfwm4, fluxbox, icewm).
+kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, gnome-shell, ukwm), and the pictures of the
+screen ImageMagick's import, the workspaces wmctrl.
 """
 
 import os
@@ -26,6 +27,16 @@ WINDOW_MANAGERS = {
     "xfwm4": ["xfwm4", "--compositor=off", "--replace"],
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
+    # GNOME's own and UKUI's (a mutter of its own): compositing managers both.
+    "gnome-shell": ["gnome-shell", "--x11", "--replace"],
+    "ukwm": ["ukwm", "--replace"],
+}
+# What mutter's kin need to start outside a login session: the session type, and a system bus
+# (the session bus stands in for it, as None; they look for logind and the like there, and go on
+# without).
+WINDOW_MANAGER_ENVIRONMENT = {
+    "gnome-shell": {"XDG_SESSION_TYPE": "x11", "DBUS_SYSTEM_BUS_ADDRESS": None},
+    "ukwm": {"XDG_SESSION_TYPE": "x11"},
 }
 
 
@@ -44,7 +55,9 @@ class Desktop:
     def __init__(self, window_manager=OPENBOX):
         """window_manager: the command that starts it, or a name of WINDOW_MANAGERS, or None for a
         desktop without one."""
+        self.window_manager_environment = {}
         if isinstance(window_manager, str):
+            self.window_manager_environment = WINDOW_MANAGER_ENVIRONMENT.get(window_manager, {})
             window_manager = WINDOW_MANAGERS[window_manager]
         self.window_manager = window_manager
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
@@ -113,6 +126,8 @@ class Desktop:
         # number may refuse the first connections for a moment; a window
         # manager that gave up on them is started again.
         env = dict(self.env, HOME=self._window_manager_home())
+        for key, value in self.window_manager_environment.items():
+            env[key] = value if value is not None else self.env["DBUS_SESSION_BUS_ADDRESS"]
         start = lambda: self._spawn(self.window_manager, env=env)  # noqa: E731
         manager = start()
 
@@ -130,6 +145,20 @@ class Desktop:
             return self.window_manager_running()
 
         wait_for(running, what="the window manager")
+        if self.window_manager == WINDOW_MANAGERS["gnome-shell"]:
+            self._leave_overview()
+
+    def _leave_overview(self):
+        """GNOME Shell starts in its overview, where no window has the focus: out of it, as the
+        user goes, once the shell has gone in."""
+        shell = ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                 "/org/gnome/Shell", "--method"]
+        active = shell + ["org.freedesktop.DBus.Properties.Get", "org.gnome.Shell",
+                          "OverviewActive"]
+        wait_for(lambda: "true" in self.x(*active), timeout=30.0, what="the shell's overview")
+        self.x(*shell, "org.freedesktop.DBus.Properties.Set", "org.gnome.Shell", "OverviewActive",
+               "<false>")
+        wait_for(lambda: "false" in self.x(*active), what="the overview left")
 
     def start_session_bus(self):
         """A session bus with the accessibility bus on it, for the programs started here and for
@@ -248,6 +277,17 @@ class Desktop:
         x, y, w, h = self.geometry(window)
         left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
         return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def pixels(self, *points):
+        """The colours the screen shows at the points (x, y), as "#RRGGBB": what the user sees,
+        from the picture a compositor paints (xwd -root would show the windows it hides)."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True).stdout
+        # P6, width, height, maximum, each followed by one blank, then the rows.
+        fields = ppm.split(maxsplit=4)
+        width, pixels = int(fields[1]), fields[4]
+        return ["#%02X%02X%02X" % tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+                for x, y in points]
 
     def focused_window(self):
         out = self.x("xdotool", "getwindowfocus", "-f").strip()
