@@ -22,6 +22,9 @@ from kwin_wayland import KWinUnavailable, KWinWaylandDesktop  # noqa: E402
 
 
 class UnderKWinOnWayland(WindowManagerFixture):
+    # KWin paints on the Wayland side: XWayland's root window holds no picture of the screen.
+    screen_picture = False
+
     @classmethod
     def setUpClass(cls):
         desktop = KWinWaylandDesktop()

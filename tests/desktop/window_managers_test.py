@@ -23,8 +23,9 @@ from query_window import CAPTION, HELP, PANEL, layout  # noqa: E402
 
 PROGRAM = None
 # Where the panel is a window they manage (they hide windows with the frame still mapped, and
-# paint one they leave alone above all), and they keep every such window inside the screen.
-KEEP_MANAGED_WINDOWS_ON_SCREEN = {"mutter", "ukwm", "kwin", "gnome-shell"}
+# paint one they leave alone above all), and they keep every such window inside the screen, also
+# one a pager moves (KWin lets a pager put it past the edge).
+KEEP_MANAGED_WINDOWS_ON_SCREEN = {"mutter", "ukwm", "gnome-shell"}
 
 
 def client_size():
@@ -36,6 +37,7 @@ def client_size():
 class WindowManagerFixture(unittest.TestCase):
     """One desktop for the class, with its window manager; the program for each test."""
     window_manager = None
+    screen_picture = True
 
     @classmethod
     def setUpClass(cls):
@@ -105,13 +107,18 @@ class WindowManagerFixture(unittest.TestCase):
 
     def seen(self, panel):
         """Whether the user sees the panel and the query window, each as it looked when shown:
-        (panel, window)."""
+        (panel, window). Where the X server holds no picture of the screen (XWayland), whether
+        each is mapped."""
+        if not self.screen_picture:
+            return tuple(self.desktop.map_state(w) == "IsViewable" for w in (panel, self.window))
         now = self.desktop.pixels(*self.points)
         return tuple(a == b for a, b in zip(now, self.face))
 
     def look_shown(self, panel):
         """Reads how the panel and the window look while nothing covers them."""
         self.points = self.painted_points(panel)
+        if not self.screen_picture:
+            return
         self.face = wait_for(lambda: (lambda p: p if p[0] == p[1] else None)(
             self.desktop.pixels(*self.points)), what="both windows painted")
 
@@ -176,10 +183,15 @@ class WindowManagerTests:
                 wait_for(lambda: d.geometry(panel)[:2] == (SCREEN[0] - d.geometry(panel)[2],
                                                            d.outer(self.window)[1]),
                          timeout=2.0, what="the panel pushed back against the edge")
-                return
-            wait_for(lambda: self.docked(panel), timeout=2.0, what=f"the panel docked at {x}")
+            else:
+                wait_for(lambda: self.docked(panel), timeout=2.0,
+                         what=f"the panel docked at {x}")
         px, _, pw, _ = d.geometry(panel)
-        self.assertGreater(px + pw, SCREEN[0])
+        if self.window_manager not in KEEP_MANAGED_WINDOWS_ON_SCREEN:
+            self.assertGreater(px + pw, SCREEN[0])
+        # Wherever the panel stands, the button that hides it is in reach.
+        self.toggle_help()
+        wait_for(lambda: d.map_state(panel) != "IsViewable", what="the panel hidden")
 
     def test_panel_follows_a_drag_by_the_title_bar(self):
         d = self.desktop

@@ -87,6 +87,10 @@ bool companionManaged();
 // and onto and off the screen: managed, through the window manager; left
 // alone, through the program.
 void followFirstFramedWindow(QWidget *window, bool managed);
+// Asks the window manager to put a managed window there, as a pager asks for
+// a place the user chose: KWin keeps a window a program moves inside the
+// work area, and one a pager moves where it is put, also past the edge.
+void placeAsAsked(QWidget *window, const QPoint &place);
 // Stops following a window that is going.
 void forgetWindow(QWidget *window);
 // Where the X server has the window's client area, in device-independent pixels.

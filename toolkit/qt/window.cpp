@@ -91,6 +91,7 @@ struct Window::Native {
     QPointer<FormWidget> widget;
     std::optional<Font> font;
     bool x11 = false;
+    bool managedCompanion = false; // stands beside another window, managed by the window manager
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
     std::vector<TabStop> tabStops;
@@ -187,6 +188,8 @@ struct Window::Native {
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
         widget->setGeometry(client);
+        if (managedCompanion && widget->isVisible())
+            detail::placeAsAsked(widget, client.topLeft());
     }
 
     void applyTabOrder()
@@ -249,6 +252,7 @@ Window::Native *createWindow(Window &window, const WindowDesign &design)
     const bool companion =
         d->x11 && design.border == BorderStyle::None && !design.showInTaskbar && !design.takesFocus;
     const bool managed = companion && companionManaged();
+    d->managedCompanion = managed;
     if (managed)
         flags |= Qt::Tool;
     else if (companion)
@@ -328,6 +332,8 @@ void show(Window::Native &native)
     if (!native.showInTaskbar)
         setSkipTaskbar(native.widget);
     native.widget->show();
+    if (native.managedCompanion)
+        placeAsAsked(native.widget, native.widget->pos());
     // Where no window manager frames the window, or one never says it has,
     // the timers start all the same, a moment later.
     if (native.framing) {

@@ -8,6 +8,8 @@
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtGui/QRegion>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
@@ -86,6 +88,7 @@ public:
     // workspace, and hidden with it.
     void accompany(QWidget *window)
     {
+        m_companions.push_back({window, static_cast<xcb_window_t>(window->winId())});
         const Framed *l = leader();
         if (l && l->widget->windowHandle())
             window->windowHandle()->setTransientParent(l->widget->windowHandle());
@@ -109,6 +112,7 @@ public:
     {
         std::erase_if(m_framed, [window](const Framed &f) { return f.widget == window; });
         std::erase_if(m_unmanaged, [window](const Unmanaged &u) { return u.widget == window; });
+        std::erase_if(m_companions, [window](const Unmanaged &u) { return u.widget == window; });
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
@@ -138,6 +142,9 @@ public:
             } else if (isLeaderFrame(e->window)) {
                 restackFollowers();
                 afterQt(m_framed.front().id, &WindowManagerWatch::correct);
+                uncoverLeaderLater();
+            } else if (isCompanion(e->window)) {
+                uncoverLeaderLater();
             }
             break;
         }
@@ -183,6 +190,67 @@ private:
                 return &f;
         }
         return nullptr;
+    }
+
+    bool isCompanion(xcb_window_t id) const
+    {
+        return std::any_of(m_companions.begin(), m_companions.end(),
+                           [id](const Unmanaged &u) { return u.id == id && u.widget; });
+    }
+
+    void uncoverLeaderLater()
+    {
+        QMetaObject::invokeMethod(
+            qGuiApp, [this] { uncoverLeader(); }, Qt::QueuedConnection);
+    }
+
+    // A window manager that keeps every window it manages inside the screen
+    // pushes a companion of a window near the right edge back over that
+    // window, and keeps it above it: the part over the window is cut away,
+    // so that the window's controls stay in sight and in reach, as if the
+    // companion stood below it.
+    void uncoverLeader()
+    {
+        const Framed *l = leader();
+        if (!l || !l->settled)
+            return;
+        const std::optional<QRect> leaderRect = rootRect(l->frame);
+        for (const Unmanaged &u : m_companions) {
+            if (!u.widget || !u.widget->isVisible())
+                continue;
+            const std::optional<QRect> own = rootRect(u.id);
+            if (!own || !leaderRect)
+                continue;
+            const QRect over = own->intersected(*leaderRect);
+            if (over.isEmpty()) {
+                if (!u.widget->mask().isEmpty())
+                    u.widget->clearMask();
+                continue;
+            }
+            const qreal ratio = u.widget->devicePixelRatioF();
+            auto dip = [ratio](const QRect &r) {
+                return QRect(qRound(r.x() / ratio), qRound(r.y() / ratio),
+                             qRound(r.width() / ratio), qRound(r.height() / ratio));
+            };
+            const QRegion visible =
+                QRegion(u.widget->rect()) - QRegion(dip(over.translated(-own->topLeft())));
+            if (u.widget->mask() != visible)
+                u.widget->setMask(visible);
+        }
+    }
+
+    // Where a window stands on the screen, border included, in device pixels.
+    std::optional<QRect> rootRect(xcb_window_t id) const
+    {
+        const XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            m_c, xcb_translate_coordinates(m_c, id, m_root, 0, 0), nullptr));
+        const XcbReply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, id), nullptr));
+        if (!at || !size)
+            return std::nullopt;
+        const int border = size->border_width;
+        return QRect(at->dst_x - border, at->dst_y - border, size->width + 2 * border,
+                     size->height + 2 * border);
     }
 
     bool isFollower(xcb_window_t id) const
@@ -380,6 +448,7 @@ private:
     xcb_atom_t m_maximisedStates[3];
     std::vector<Framed> m_framed;
     std::vector<Unmanaged> m_unmanaged;
+    std::vector<Unmanaged> m_companions; // managed by the window manager
 };
 
 WindowManagerWatch *windowManagerWatch()

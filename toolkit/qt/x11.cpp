@@ -125,6 +125,24 @@ std::optional<QMargins> requestFrameExtents(QWidget *window)
     return std::nullopt;
 }
 
+void placeAsAsked(QWidget *window, const QPoint &place)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    // Static gravity: the place is the window's own, whatever frame it has.
+    // Bits 8 and 9 say x and y are given; bits 12 to 15 name the source, 2
+    // for a pager or other tool that carries out what the user did.
+    constexpr std::uint32_t staticGravity = 10;
+    constexpr std::uint32_t xAndY = (1u << 8) | (1u << 9);
+    constexpr std::uint32_t fromPager = 2u << 12;
+    const qreal ratio = window->devicePixelRatioF();
+    sendToRoot(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_MOVERESIZE_WINDOW"),
+               {staticGravity | xAndY | fromPager,
+                static_cast<std::uint32_t>(qRound(place.x() * ratio)),
+                static_cast<std::uint32_t>(qRound(place.y() * ratio)), 0, 0});
+}
+
 void setSkipTaskbar(QWidget *window)
 {
     xcb_connection_t *c = connection();
