@@ -9,8 +9,8 @@
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
-#include <QtGui/QRegion>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QRegion>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 

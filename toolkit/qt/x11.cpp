@@ -2,8 +2,8 @@
 // X connection. Elsewhere (offscreen, Wayland) they do nothing. What follows
 // the window manager's own doings is in window_manager_watch.cpp.
 
-#include "internal.h"
 #include "x11.h"
+#include "internal.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
@@ -60,11 +60,9 @@ std::string windowManagerName(xcb_connection_t *c)
     const std::vector<std::uint32_t> owner = cardinals(c, rootOf(c), check, XCB_ATOM_WINDOW, 1);
     if (owner.size() != 1)
         return {};
-    const XcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, owner[0], atom(c, "_NET_WM_NAME"),
-                                                atom(c, "UTF8_STRING"), 0, 64),
-                               nullptr));
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, owner[0], atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 64),
+        nullptr));
     if (!reply || reply->format != 8)
         return {};
     return std::string(static_cast<const char *>(xcb_get_property_value(reply.get())),
