@@ -148,11 +148,11 @@ class Desktop:
         if self.window_manager == WINDOW_MANAGERS["gnome-shell"]:
             self._leave_overview()
 
-    def _leave_overview(self):
+    def _leave_overview(self, bus=None):
         """GNOME Shell starts in its overview, where no window has the focus: out of it, as the
-        user goes, once the shell has gone in."""
-        shell = ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
-                 "/org/gnome/Shell", "--method"]
+        user goes, once the shell has gone in. The shell is on the session bus, or on bus."""
+        shell = ["gdbus", "call", "--address" if bus else "--session"] + ([bus] if bus else []) \
+            + ["--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell", "--method"]
         active = shell + ["org.freedesktop.DBus.Properties.Get", "org.gnome.Shell",
                           "OverviewActive"]
         wait_for(lambda: "true" in self.x(*active), timeout=30.0, what="the shell's overview")

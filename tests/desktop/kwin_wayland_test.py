@@ -48,6 +48,8 @@ class UnderKWinOnWayland(WindowManagerFixture):
     test_panel_goes_and_comes_back_with_a_minimised_window = \
         WindowManagerTests.test_panel_goes_and_comes_back_with_a_minimised_window
     test_fixed_size_is_kept = WindowManagerTests.test_fixed_size_is_kept
+    test_panel_stays_below_another_application_raised_over_its_window = \
+        WindowManagerTests.test_panel_stays_below_another_application_raised_over_its_window
 
 
 if __name__ == "__main__":

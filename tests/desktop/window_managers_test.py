@@ -13,6 +13,7 @@ with QUERY_WINDOW_LAYOUT naming the build's query_window_layout.json (CTest sets
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -122,6 +123,13 @@ class WindowManagerFixture(unittest.TestCase):
         self.face = wait_for(lambda: (lambda p: p if p[0] == p[1] else None)(
             self.desktop.pixels(*self.points)), what="both windows painted")
 
+    def stacked_above(self, window, *below):
+        """Whether the window manager stacks the window above the others, as it tells pagers."""
+        out = self.desktop.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        order = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+        return window in order and all(w in order and order.index(w) < order.index(window)
+                                       for w in below)
+
     def wait_seen(self, panel, expected, what):
         wait_for(lambda: self.seen(panel) == expected, timeout=10.0, what=what)
 
@@ -227,6 +235,14 @@ class WindowManagerTests:
         try:
             # Raised as the user raises it, through the window manager.
             d.x("wmctrl", "-i", "-a", str(other.id))
+            if not self.screen_picture:
+                # Both managed there: the window manager's stacking is what it paints.
+                wait_for(lambda: self.stacked_above(other.id, panel, self.window),
+                         what="the other window over both")
+                d.x("wmctrl", "-i", "-a", str(self.window))
+                wait_for(lambda: self.stacked_above(panel, self.window, other.id),
+                         what="both back over the other window")
+                return
             self.wait_seen(panel, (False, False), "the other window over both")
             over_panel, over_window = d.pixels(*self.points)
             self.assertEqual(over_panel, over_window)
