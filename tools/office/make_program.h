@@ -5,7 +5,7 @@
 // into a copy of the template program. Plain C++: files and screens are the
 // caller's.
 
-#include "pieces.h"
+#include "check_encode_stamp.h"
 
 #include <cstdint>
 #include <span>
