@@ -34,7 +34,7 @@ class UnderGnomeShellOnWayland(WindowManagerFixture):
             cls.desktop = desktop.start()
         except GnomeShellUnavailable as e:
             raise unittest.SkipTest(f"GNOME Shell does not start here: {e}")
-        cls.desktop.x("wmctrl", "-n", "2")
+        window_managers_test.more_workspaces(cls.desktop)
 
     # The tests that need no picture of the screen, and no pointer on the frame: the shell draws
     # the frame of an X11 window, but the pointer that X tools move through XWayland does not

@@ -29,6 +29,17 @@ PROGRAM = None
 KEEP_MANAGED_WINDOWS_ON_SCREEN = {"mutter", "ukwm", "gnome-shell"}
 
 
+def more_workspaces(desktop):
+    """A second workspace to go to, asked for only where there is none: elsewhere the workspaces
+    stay as the window manager's desktop has them."""
+    def count():
+        m = re.search(r"= (\d+)", desktop.x("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"))
+        return int(m.group(1)) if m else 0
+    if count() < 2:
+        desktop.x("wmctrl", "-n", "2")
+        wait_for(lambda: count() >= 2, what="a second workspace")
+
+
 def client_size():
     """The query window's client area in pixels, as the build laid it out."""
     design = layout()
@@ -43,8 +54,7 @@ class WindowManagerFixture(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop(cls.window_manager).start()
-        # A second workspace to go to, where a window manager makes them as asked.
-        cls.desktop.x("wmctrl", "-n", "2")
+        more_workspaces(cls.desktop)
 
     @classmethod
     def tearDownClass(cls):
