@@ -35,9 +35,14 @@ def more_workspaces(desktop):
     def count():
         m = re.search(r"= (\d+)", desktop.x("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"))
         return int(m.group(1)) if m else 0
-    if count() < 2:
+    def asked():
+        # Asked again while it has too few: a window manager still starting up sets the number
+        # of its settings over an earlier request.
+        if count() >= 2:
+            return True
         desktop.x("wmctrl", "-n", "2")
-        wait_for(lambda: count() >= 2, what="a second workspace")
+        return False
+    wait_for(asked, interval=0.2, what="a second workspace")
 
 
 def client_size():

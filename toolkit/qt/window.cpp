@@ -91,7 +91,9 @@ struct Window::Native {
     QPointer<FormWidget> widget;
     std::optional<Font> font;
     bool x11 = false;
-    bool managedCompanion = false; // stands beside another window, managed by the window manager
+    bool managedCompanion = false;  // stands beside another window, managed by the window manager
+    std::optional<QRect> lastAsked; // its client area as last asked for
+    std::optional<QRect> keptAt;    // where the window manager kept it instead
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
     std::vector<TabStop> tabStops;
@@ -180,11 +182,20 @@ struct Window::Native {
 
     // Moves only when the place or size changes: a window docked by polling
     // must not cost the window system anything while nothing moves.
+    // A managed window that the window manager keeps elsewhere (inside the
+    // screen) is asked for the same place again only once it has moved from
+    // where the window manager put it.
     void setOuter(const QRect &rect)
     {
         const QRect client = rect.marginsRemoved(frame());
         if (client == widget->geometry())
             return;
+        if (managedCompanion) {
+            if (lastAsked == client && keptAt == widget->geometry())
+                return;
+            keptAt = lastAsked == client ? std::optional(widget->geometry()) : std::nullopt;
+            lastAsked = client;
+        }
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
         widget->setGeometry(client);
