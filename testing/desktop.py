@@ -289,6 +289,16 @@ class Desktop:
         return ["#%02X%02X%02X" % tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
                 for x, y in points]
 
+    def composited(self):
+        """Whether a compositing manager paints the screen (it owns the screen's selection)."""
+        from Xlib import display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            owner = d.get_selection_owner(d.intern_atom("_NET_WM_CM_S0"))
+            return getattr(owner, "id", owner) != 0
+        finally:
+            d.close()
+
     def focused_window(self):
         out = self.x("xdotool", "getwindowfocus", "-f").strip()
         return int(out) if out else None

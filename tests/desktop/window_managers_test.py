@@ -121,11 +121,14 @@ class WindowManagerFixture(unittest.TestCase):
         x, y, _, _ = self.desktop.geometry(self.window)
         return (min(px + pw // 2, SCREEN[0] - 8), py + ph - 8), (x + 8, y + 8)
 
-    def seen(self, panel):
+    def seen(self, panel, covered=False):
         """Whether the user sees the panel and the query window, each as it looked when shown:
-        (panel, window). Where the X server holds no picture of the screen (XWayland), whether
-        each is mapped."""
-        if not self.screen_picture:
+        (panel, window). Read from the screen's picture where a compositor paints it (it hides
+        windows that stay mapped), or where another window may cover them; elsewhere whether
+        each is mapped, since the X server leaves the picture of a window that went as it was
+        until something paints there. Where the X server holds no picture of the screen
+        (XWayland), whether each is mapped."""
+        if not self.screen_picture or not (covered or self.desktop.composited()):
             return tuple(self.desktop.map_state(w) == "IsViewable" for w in (panel, self.window))
         now = self.desktop.pixels(*self.points)
         return tuple(a == b for a, b in zip(now, self.face))
@@ -145,8 +148,8 @@ class WindowManagerFixture(unittest.TestCase):
         return window in order and all(w in order and order.index(w) < order.index(window)
                                        for w in below)
 
-    def wait_seen(self, panel, expected, what):
-        wait_for(lambda: self.seen(panel) == expected, timeout=10.0, what=what)
+    def wait_seen(self, panel, expected, what, covered=False):
+        wait_for(lambda: self.seen(panel, covered) == expected, timeout=10.0, what=what)
 
     def after_what_was_asked(self):
         """Returns once the window manager has handled what was asked of it before: it handles
@@ -258,11 +261,11 @@ class WindowManagerTests:
                 wait_for(lambda: self.stacked_above(panel, self.window, other.id),
                          what="both back over the other window")
                 return
-            self.wait_seen(panel, (False, False), "the other window over both")
+            self.wait_seen(panel, (False, False), "the other window over both", covered=True)
             over_panel, over_window = d.pixels(*self.points)
             self.assertEqual(over_panel, over_window)
             d.x("wmctrl", "-i", "-a", str(self.window))
-            self.wait_seen(panel, (True, True), "both back over the other window")
+            self.wait_seen(panel, (True, True), "both back over the other window", covered=True)
         finally:
             other.close()
 
