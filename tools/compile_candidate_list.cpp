@@ -1,19 +1,33 @@
 // Build step: turns the office's result list and telephone number into the
-// list the program file carries. A list with any fault stops the build here,
-// with every fault listed.
+// sealed list the program file carries. A list with any fault stops the build
+// here, with every fault listed.
 //
 //   compile-candidate-list LIST.csv TELEPHONE OUT.bin
+//
+// Sealing derives one key a row, on every core; on a terminal it shows how
+// far it has come. Ctrl+C stops it with nothing written (status 130).
 
 #include "candidate_list/candidate_list.h"
 #include "candidate_list/telephone.h"
-#include "list_format.h"
+#include "sealing_cost.h"
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void interrupt(int)
+{
+    interrupted = 1;
+}
 
 // Leaves an unchanged file alone, so that rebuilding with the same list
 // relinks nothing.
@@ -76,9 +90,32 @@ int main(int argc, char **argv)
                         candidates::toUtf16(row.name), candidates::toUtf16(row.score)});
     const std::u16string number(telephone.begin(), telephone.end());
 
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    candidates::SealingOptions options;
+    options.progress = [&](std::size_t sealed, std::size_t total) {
+        if (terminal)
+            std::fprintf(stderr, "\rsealing rows: %zu of %zu (%zu%%)", sealed, total,
+                         100 * sealed / total);
+        return interrupted == 0;
+    };
+    std::vector<std::uint8_t> sealed;
+    try {
+        sealed = candidates::encodeList(rows, number, candidates::buildSealingCost(), options);
+        if (terminal)
+            std::fputs("\n", stderr);
+    } catch (const candidates::SealingCancelled &) {
+        std::cerr << "\n" << outPath.string() << ": interrupted; nothing is written\n";
+        return 130;
+    } catch (const std::exception &error) {
+        std::cerr << listPath.string() << ": " << error.what() << "; nothing is written\n";
+        return 1;
+    }
+
     std::filesystem::create_directories(outPath.parent_path().empty() ? "."
                                                                       : outPath.parent_path());
-    if (!writeIfChanged(outPath, candidates::encodeList(rows, number))) {
+    if (!writeIfChanged(outPath, sealed)) {
         std::cerr << outPath.string() << ": cannot be written\n";
         return 1;
     }
