@@ -4,7 +4,8 @@ after it. Also the small X and AT-SPI helpers the desktop tests share.
 
 Needs Debian's xvfb, openbox, xdotool, x11-utils, x11-xserver-utils, dbus, at-spi2-core,
 python3-pyatspi and python3-xlib; the window managers of WINDOW_MANAGERS need their own packages
-(kwin-x11 and kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, i3).
+(kwin-x11 and kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, i3, gnome-shell, ukwm), and the
+pictures of the screen ImageMagick's import, the workspaces wmctrl.
 """
 
 import os
@@ -27,6 +28,16 @@ WINDOW_MANAGERS = {
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
     "i3": ["i3", "-c", os.path.join(HERE, "i3-config")],
+    # GNOME's own and UKUI's (a mutter of its own): compositing managers both.
+    "gnome-shell": ["gnome-shell", "--x11", "--replace"],
+    "ukwm": ["ukwm", "--replace"],
+}
+# What mutter's kin need to start outside a login session: the session type, and a system bus
+# (the session bus stands in for it, as None; they look for logind and the like there, and go on
+# without).
+WINDOW_MANAGER_ENVIRONMENT = {
+    "gnome-shell": {"XDG_SESSION_TYPE": "x11", "DBUS_SYSTEM_BUS_ADDRESS": None},
+    "ukwm": {"XDG_SESSION_TYPE": "x11"},
 }
 
 
@@ -54,7 +65,9 @@ class Desktop:
         desktop without one. monitors: (left, top, width, height) of each of the screen's RandR
         monitors, the primary one first, if it is to have several as a desktop with several
         monitors has (Xvfb has one output, and takes monitors of none)."""
+        self.window_manager_environment = {}
         if isinstance(window_manager, str):
+            self.window_manager_environment = WINDOW_MANAGER_ENVIRONMENT.get(window_manager, {})
             window_manager = WINDOW_MANAGERS[window_manager]
         self.window_manager = window_manager
         self.monitors = monitors
@@ -138,6 +151,8 @@ class Desktop:
         # number may refuse the first connections for a moment; a window
         # manager that gave up on them is started again.
         env = dict(self.env, HOME=self._window_manager_home())
+        for key, value in self.window_manager_environment.items():
+            env[key] = value if value is not None else self.env["DBUS_SESSION_BUS_ADDRESS"]
         start = lambda: self._spawn(self.window_manager, env=env)  # noqa: E731
         manager = start()
 
@@ -157,6 +172,8 @@ class Desktop:
         wait_for(running, what="the window manager")
         if self.window_manager in WINDOW_MANAGERS.values():
             self._wait_until_windows_are_managed()
+        if self.window_manager == WINDOW_MANAGERS["gnome-shell"]:
+            self._leave_overview()
 
     def _wait_until_windows_are_managed(self):
         """Returns once the window manager manages a window mapped now: a probe of the test's
@@ -187,6 +204,18 @@ class Desktop:
             d.sync()
         finally:
             d.close()
+
+    def _leave_overview(self, bus=None):
+        """GNOME Shell starts in its overview, where no window has the focus: out of it, as the
+        user goes, once the shell has gone in. The shell is on the session bus, or on bus."""
+        shell = ["gdbus", "call", "--address" if bus else "--session"] + ([bus] if bus else []) \
+            + ["--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell", "--method"]
+        active = shell + ["org.freedesktop.DBus.Properties.Get", "org.gnome.Shell",
+                          "OverviewActive"]
+        wait_for(lambda: "true" in self.x(*active), timeout=30.0, what="the shell's overview")
+        self.x(*shell, "org.freedesktop.DBus.Properties.Set", "org.gnome.Shell", "OverviewActive",
+               "<false>")
+        wait_for(lambda: "false" in self.x(*active), what="the overview left")
 
     def start_session_bus(self):
         """A session bus with the accessibility bus on it, for the programs started here and for
@@ -336,6 +365,27 @@ class Desktop:
                 d.ungrab_pointer(X.CurrentTime)
                 d.sync()
             return status == X.AlreadyGrabbed
+        finally:
+            d.close()
+
+    def pixels(self, *points):
+        """The colours the screen shows at the points (x, y), as "#RRGGBB": what the user sees,
+        from the picture a compositor paints (xwd -root would show the windows it hides)."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True).stdout
+        # P6, width, height, maximum, each followed by one blank, then the rows.
+        fields = ppm.split(maxsplit=4)
+        width, pixels = int(fields[1]), fields[4]
+        return ["#%02X%02X%02X" % tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+                for x, y in points]
+
+    def composited(self):
+        """Whether a compositing manager paints the screen (it owns the screen's selection)."""
+        from Xlib import display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            owner = d.get_selection_owner(d.intern_atom("_NET_WM_CM_S0"))
+            return getattr(owner, "id", owner) != 0
         finally:
             d.close()
 

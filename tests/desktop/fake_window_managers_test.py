@@ -120,8 +120,8 @@ class WindowManagerThatNeverAnswers(WindowManagerFixture):
     window_manager = FAKE_WM + ["--frame", *map(str, FRAME), "--offer-frame-request"]
 
     def test_window_is_centred_again_with_the_frame_it_got(self):
-        # Offered an answer in advance, the program waited for it a moment and placed the window
-        # with the designed frame, then, once shown, with the frame it got.
+        # Offered an answer in advance, the program waits for none: it placed the window with the
+        # designed frame, then, once shown, with the frame it got.
         self.assertEqual(self.frame(), FRAME)
         wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 

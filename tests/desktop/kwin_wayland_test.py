@@ -22,6 +22,9 @@ from kwin_wayland import KWinUnavailable, KWinWaylandDesktop  # noqa: E402
 
 
 class UnderKWinOnWayland(WindowManagerFixture):
+    # KWin paints on the Wayland side: XWayland's root window holds no picture of the screen.
+    screen_picture = False
+
     @classmethod
     def setUpClass(cls):
         desktop = KWinWaylandDesktop()
@@ -45,6 +48,8 @@ class UnderKWinOnWayland(WindowManagerFixture):
     test_panel_goes_and_comes_back_with_a_minimised_window = \
         WindowManagerTests.test_panel_goes_and_comes_back_with_a_minimised_window
     test_fixed_size_is_kept = WindowManagerTests.test_fixed_size_is_kept
+    test_panel_stays_below_another_application_raised_over_its_window = \
+        WindowManagerTests.test_panel_stays_below_another_application_raised_over_its_window
 
 
 if __name__ == "__main__":

@@ -1,16 +1,20 @@
 #!/usr/bin/python3
 """The built program under the window managers of the desktops its users have, each the real one
-that Debian packages, started on Xvfb: KWin (KDE Plasma), mutter (GNOME), xfwm4 (Xfce), fluxbox,
-IceWM, openbox and i3. What differs between them: where the window opens with the frame each draws,
-the help panel docked, shown, hidden, carried along and gone with a minimised window, the panel
-at the screen's right edge, and the fixed size against a maximise request and another program's
-resize request.
+that Debian packages, started on Xvfb: KWin (KDE Plasma) with its compositor, mutter and GNOME
+Shell (GNOME), ukwm (UKUI), xfwm4 (Xfce), fluxbox, IceWM, openbox and i3. What differs between
+them: where the window opens with the frame each draws, the help panel docked, shown, hidden,
+carried along, below another application's window raised over the query window, on the query
+window's workspace and gone with it when it is minimised or the desktop shown, the panel at the
+screen's right edge, and the fixed size against a maximise request and another program's resize
+request. What the panel and the window show is read from the screen's picture, as a compositor
+paints it.
 
 Usage: real_window_managers_test.py PROGRAM [WINDOW_MANAGER...]
 with QUERY_WINDOW_LAYOUT naming the build's query_window_layout.json (CTest sets it).
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -20,15 +24,37 @@ from desktop import SCREEN, WINDOW_MANAGERS, Desktop, wait_for  # noqa: E402
 from query_window import CAPTION, HELP, PANEL, client_size  # noqa: E402
 
 PROGRAM = None
+# Where the panel is a window they manage (they hide windows with the frame still mapped, and
+# paint one they leave alone above all), and they keep every such window inside the screen, also
+# one a pager moves (KWin lets a pager put it past the edge).
+KEEP_MANAGED_WINDOWS_ON_SCREEN = {"mutter", "ukwm", "gnome-shell"}
+
+
+def more_workspaces(desktop):
+    """A second workspace to go to, asked for only where there is none: elsewhere the workspaces
+    stay as the window manager's desktop has them."""
+    def count():
+        m = re.search(r"= (\d+)", desktop.x("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"))
+        return int(m.group(1)) if m else 0
+    def asked():
+        # Asked again while it has too few: a window manager still starting up sets the number
+        # of its settings over an earlier request.
+        if count() >= 2:
+            return True
+        desktop.x("wmctrl", "-n", "2")
+        return False
+    wait_for(asked, interval=0.2, what="a second workspace")
 
 
 class WindowManagerFixture(unittest.TestCase):
     """One desktop for the class, with its window manager; the program for each test."""
     window_manager = None
+    screen_picture = True
 
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop(cls.window_manager).start()
+        more_workspaces(cls.desktop)
 
     @classmethod
     def tearDownClass(cls):
@@ -85,6 +111,43 @@ class WindowManagerFixture(unittest.TestCase):
         finally:
             d.close()
 
+    def painted_points(self, panel):
+        """A point of the panel's own background, below its label, and one of the query window's,
+        left of its title: where each shows its face colour while the user sees it."""
+        px, py, pw, ph = self.desktop.geometry(panel)
+        x, y, _, _ = self.desktop.geometry(self.window)
+        return (min(px + pw // 2, SCREEN[0] - 8), py + ph - 8), (x + 8, y + 8)
+
+    def seen(self, panel, covered=False):
+        """Whether the user sees the panel and the query window, each as it looked when shown:
+        (panel, window). Read from the screen's picture where a compositor paints it (it hides
+        windows that stay mapped), or where another window may cover them; elsewhere whether
+        each is mapped, since the X server leaves the picture of a window that went as it was
+        until something paints there. Where the X server holds no picture of the screen
+        (XWayland), whether each is mapped."""
+        if not self.screen_picture or not (covered or self.desktop.composited()):
+            return tuple(self.desktop.map_state(w) == "IsViewable" for w in (panel, self.window))
+        now = self.desktop.pixels(*self.points)
+        return tuple(a == b for a, b in zip(now, self.face))
+
+    def look_shown(self, panel):
+        """Reads how the panel and the window look while nothing covers them."""
+        self.points = self.painted_points(panel)
+        if not self.screen_picture:
+            return
+        self.face = wait_for(lambda: (lambda p: p if p[0] == p[1] else None)(
+            self.desktop.pixels(*self.points)), what="both windows painted")
+
+    def stacked_above(self, window, *below):
+        """Whether the window manager stacks the window above the others, as it tells pagers."""
+        out = self.desktop.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        order = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+        return window in order and all(w in order and order.index(w) < order.index(window)
+                                       for w in below)
+
+    def wait_seen(self, panel, expected, what, covered=False):
+        wait_for(lambda: self.seen(panel, covered) == expected, what=what)
+
     def after_what_was_asked(self):
         """Returns once the window manager has handled what was asked of it before: it handles
         requests in order, so a toggle of a state of the query window asked after them shows.
@@ -118,8 +181,13 @@ class WindowManagerTests:
         panel = self.shown_panel()
         wait_for(lambda: self.docked(panel), what="the panel docked")
         info = d.x("xwininfo", "-id", str(panel))
-        # Left alone by the window manager: no frame, no taskbar button, no focus, no mark.
-        self.assertIn("Override Redirect State: yes", info)
+        # Left alone by the window manager, or managed without a frame, taskbar or pager entry:
+        # no focus and no mark either way.
+        if "Override Redirect State: yes" not in info:
+            self.assertIn(d.frame_extents(panel), (None, (0, 0, 0, 0)))
+            for state in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"):
+                self.assertIn(state, self.states(panel))
+            self.assertNotIn("_NET_WM_STATE_FOCUSED", self.states(panel))
         self.assertEqual(d.focused_window(), self.window)
         for window in (panel, self.window):
             self.assertNotIn("DEMANDS_ATTENTION", self.states(window))
@@ -138,9 +206,19 @@ class WindowManagerTests:
         # past it.
         for x, y in ((100, 120), (SCREEN[0] - w - 40, 300)):
             d.x("xdotool", "windowmove", "--sync", str(self.window), str(x), str(y))
-            wait_for(lambda: self.docked(panel), what=f"the panel docked at {x}")
+            if x > 100 and self.window_manager in KEEP_MANAGED_WINDOWS_ON_SCREEN:
+                # The panel is theirs to manage, and they push it back against the edge.
+                wait_for(lambda: d.geometry(panel)[:2] == (SCREEN[0] - d.geometry(panel)[2],
+                                                           d.outer(self.window)[1]),
+                         what="the panel pushed back against the edge")
+            else:
+                wait_for(lambda: self.docked(panel), what=f"the panel docked at {x}")
         px, _, pw, _ = d.geometry(panel)
-        self.assertGreater(px + pw, SCREEN[0])
+        if self.window_manager not in KEEP_MANAGED_WINDOWS_ON_SCREEN:
+            self.assertGreater(px + pw, SCREEN[0])
+        # Wherever the panel stands, the button that hides it is in reach.
+        self.toggle_help()
+        wait_for(lambda: d.map_state(panel) != "IsViewable", what="the panel hidden")
 
     def test_panel_follows_a_drag_by_the_title_bar(self):
         d = self.desktop
@@ -182,21 +260,95 @@ class WindowManagerTests:
         finally:
             d.x("xdotool", "mouseup", "1")
 
+    def test_panel_stays_below_another_application_raised_over_its_window(self):
+        d = self.desktop
+        self.toggle_help()
+        panel = self.shown_panel()
+        wait_for(lambda: self.docked(panel), what="the panel docked")
+        self.look_shown(panel)
+        other = AnotherApplication(d, self.desktop.outer(self.window), d.geometry(panel))
+        try:
+            # Raised as the user raises it, through the window manager.
+            d.x("wmctrl", "-i", "-a", str(other.id))
+            if not self.screen_picture:
+                # Both managed there: the window manager's stacking is what it paints.
+                wait_for(lambda: self.stacked_above(other.id, panel, self.window),
+                         what="the other window over both")
+                d.x("wmctrl", "-i", "-a", str(self.window))
+                wait_for(lambda: self.stacked_above(panel, self.window, other.id),
+                         what="both back over the other window")
+                return
+            self.wait_seen(panel, (False, False), "the other window over both", covered=True)
+            over_panel, over_window = d.pixels(*self.points)
+            self.assertEqual(over_panel, over_window)
+            d.x("wmctrl", "-i", "-a", str(self.window))
+            self.wait_seen(panel, (True, True), "both back over the other window", covered=True)
+        finally:
+            other.close()
+
+    def test_panel_keeps_to_its_windows_workspace(self):
+        d = self.desktop
+        self.toggle_help()
+        panel = self.shown_panel()
+        wait_for(lambda: self.docked(panel), what="the panel docked")
+        self.look_shown(panel)
+        window = str(self.window)
+        try:
+            d.x("wmctrl", "-s", "1")
+            self.wait_seen(panel, (False, False), "both left on the first workspace")
+            d.x("wmctrl", "-s", "0")
+            self.wait_seen(panel, (True, True), "both back")
+            d.x("wmctrl", "-i", "-r", window, "-t", "1")
+            self.wait_seen(panel, (False, False), "both sent to the second workspace")
+            d.x("wmctrl", "-s", "1")
+            self.wait_seen(panel, (True, True), "both on the second workspace")
+            d.x("wmctrl", "-i", "-r", window, "-t", "0")
+            d.x("wmctrl", "-s", "0")
+            self.wait_seen(panel, (True, True), "both back on the first workspace")
+        finally:
+            d.x("wmctrl", "-s", "0")
+
+    def test_panel_goes_and_comes_back_with_the_desktop_shown(self):
+        d = self.desktop
+        self.toggle_help()
+        panel = self.shown_panel()
+        wait_for(lambda: self.docked(panel), what="the panel docked")
+        self.look_shown(panel)
+        try:
+            d.x("wmctrl", "-k", "on")
+            self.after_what_was_asked()
+            try:
+                wait_for(lambda: not self.seen(panel)[1], timeout=3.0, what="the window hidden")
+            except AssertionError:
+                # A window manager that shows the desktop otherwise (KWin without Plasma's
+                # desktop) leaves both.
+                self.assertEqual(self.seen(panel), (True, True))
+                return
+            self.wait_seen(panel, (False, False), "the panel hidden with the window")
+        finally:
+            d.x("wmctrl", "-k", "off")
+            d.x("wmctrl", "-i", "-a", str(self.window))
+        self.wait_seen(panel, (True, True), "both back")
+
     def test_panel_goes_and_comes_back_with_a_minimised_window(self):
         d = self.desktop
         self.toggle_help()
         panel = self.shown_panel()
+        wait_for(lambda: self.docked(panel), what="the panel docked")
+        self.look_shown(panel)
         d.x("xdotool", "windowminimize", str(self.window))
         self.after_what_was_asked()
-        # mutter and IceWM leave a window without a minimise button as it is.
-        if d.map_state(self.window) == "IsViewable":
-            self.assertEqual(d.map_state(panel), "IsViewable")
+        # mutter and IceWM leave a window without a minimise button as it is; ukwm and KWin
+        # hide it with its frame still mapped.
+        try:
+            wait_for(lambda: not self.seen(panel)[1], timeout=3.0, what="the window hidden")
+        except AssertionError:
+            self.assertEqual(self.seen(panel), (True, True))
             return
-        wait_for(lambda: d.map_state(panel) != "IsViewable", what="the panel gone with it")
+        self.wait_seen(panel, (False, False), "the panel gone with it")
         d.x("xdotool", "windowactivate", str(self.window))
-        wait_for(lambda: d.map_state(self.window) == "IsViewable", what="the window back")
-        wait_for(lambda: d.map_state(panel) == "IsViewable" and self.docked(panel),
-                 what="the panel back against it")
+        self.wait_seen(panel, (True, True), "both back")
+        wait_for(lambda: self.docked(panel), what="the panel back against it")
 
     def test_fixed_size_is_kept(self):
         d = self.desktop
@@ -226,6 +378,36 @@ class WindowManagerTests:
                     self.fail(f"{before} became {d.geometry(self.window)}, "
                               f"{self.states(self.window)}")
         self.assertEqual(d.focused_window(), self.window)
+
+
+class AnotherApplication:
+    """A window of another program, in one colour, over the query window and the panel."""
+    colour = 0xFF00FF
+
+    def __init__(self, desktop, *rects):
+        from Xlib import X, Xutil, display
+        self.display = display.Display(desktop.env["DISPLAY"])
+        screen = self.display.screen()
+        left = min(r[0] for r in rects)
+        top = min(r[1] for r in rects)
+        right = max(r[0] + r[2] for r in rects)
+        bottom = max(r[1] + r[3] for r in rects)
+        self.window = screen.root.create_window(
+            left, top, right - left, bottom - top, 0, screen.root_depth,
+            background_pixel=self.colour, event_mask=X.StructureNotifyMask)
+        self.window.set_wm_name("another application")
+        self.window.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize, x=left, y=top,
+                                        width=right - left, height=bottom - top)
+        self.window.map()
+        self.display.sync()
+        self.id = self.window.id
+        wait_for(lambda: desktop.frame_extents(self.id) is not None
+                 or "IsViewable" in desktop.x("xwininfo", "-id", str(self.id)),
+                 what="the other window mapped")
+
+    def close(self):
+        self.window.destroy()
+        self.display.close()
 
 
 def window_manager_class(name):
