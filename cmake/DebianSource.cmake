@@ -20,7 +20,7 @@ include_guard(GLOBAL)
 function(debian_source prefix)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PACKAGE;VERSION_OF;FALLBACK_VERSION;HAS" "")
   set(package ${arg_PACKAGE})
-  execute_process(COMMAND dpkg-query -W -f=${Version} ${arg_VERSION_OF}
+  execute_process(COMMAND dpkg-query -W -f=\${Version} ${arg_VERSION_OF}
                   OUTPUT_VARIABLE installed RESULT_VARIABLE dpkg_result ERROR_QUIET)
   if(NOT dpkg_result EQUAL 0 OR installed STREQUAL "")
     set(installed ${arg_FALLBACK_VERSION})
