@@ -46,6 +46,22 @@ def more_workspaces(desktop):
     wait_for(asked, interval=0.2, what="a second workspace")
 
 
+def go_to_workspace(desktop, window_manager, number):
+    """Shows workspace number (from 0) as a pager asks, or as i3's own command does: i3 makes its
+    workspaces as they are first used and takes no pager's request for one."""
+    if window_manager == "i3":
+        desktop.x("i3-msg", f"workspace number {number + 1}")
+    else:
+        desktop.x("wmctrl", "-s", str(number))
+
+
+def send_to_workspace(desktop, window_manager, window, number):
+    if window_manager == "i3":
+        desktop.x("i3-msg", f"[id={window}] move container to workspace number {number + 1}")
+    else:
+        desktop.x("wmctrl", "-i", "-r", str(window), "-t", str(number))
+
+
 class WindowManagerFixture(unittest.TestCase):
     """One desktop for the class, with its window manager; the program for each test."""
     window_manager = None
@@ -54,7 +70,8 @@ class WindowManagerFixture(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop(cls.window_manager).start()
-        more_workspaces(cls.desktop)
+        if cls.window_manager != "i3":
+            more_workspaces(cls.desktop)
 
     @classmethod
     def tearDownClass(cls):
@@ -137,6 +154,12 @@ class WindowManagerFixture(unittest.TestCase):
             return
         self.face = wait_for(lambda: (lambda p: p if p[0] == p[1] else None)(
             self.desktop.pixels(*self.points)), what="both windows painted")
+
+    def hidden_by_the_window_manager(self):
+        """Whether the window manager, once it has handled what was asked, hides the query
+        window: unmapped, or marked hidden where it keeps the frame mapped."""
+        return ("_NET_WM_STATE_HIDDEN" in self.states(self.window)
+                or self.desktop.map_state(self.window) != "IsViewable")
 
     def stacked_above(self, window, *below):
         """Whether the window manager stacks the window above the others, as it tells pagers."""
@@ -267,6 +290,12 @@ class WindowManagerTests:
         wait_for(lambda: self.docked(panel), what="the panel docked")
         self.look_shown(panel)
         other = AnotherApplication(d, self.desktop.outer(self.window), d.geometry(panel))
+        if self.window_manager == "i3":
+            # i3 keeps a floating window such as the query window over every tiled one: the
+            # other application floats too, where it asked to stand.
+            left, top, width, height = other.rect
+            d.x("i3-msg", f"[id={other.id}] floating enable, resize set {width} px {height} px, "
+                          f"move position {left} px {top} px")
         try:
             # Raised as the user raises it, through the window manager.
             d.x("wmctrl", "-i", "-a", str(other.id))
@@ -292,21 +321,20 @@ class WindowManagerTests:
         panel = self.shown_panel()
         wait_for(lambda: self.docked(panel), what="the panel docked")
         self.look_shown(panel)
-        window = str(self.window)
         try:
-            d.x("wmctrl", "-s", "1")
+            go_to_workspace(d, self.window_manager, 1)
             self.wait_seen(panel, (False, False), "both left on the first workspace")
-            d.x("wmctrl", "-s", "0")
+            go_to_workspace(d, self.window_manager, 0)
             self.wait_seen(panel, (True, True), "both back")
-            d.x("wmctrl", "-i", "-r", window, "-t", "1")
+            send_to_workspace(d, self.window_manager, self.window, 1)
             self.wait_seen(panel, (False, False), "both sent to the second workspace")
-            d.x("wmctrl", "-s", "1")
+            go_to_workspace(d, self.window_manager, 1)
             self.wait_seen(panel, (True, True), "both on the second workspace")
-            d.x("wmctrl", "-i", "-r", window, "-t", "0")
-            d.x("wmctrl", "-s", "0")
+            send_to_workspace(d, self.window_manager, self.window, 0)
+            go_to_workspace(d, self.window_manager, 0)
             self.wait_seen(panel, (True, True), "both back on the first workspace")
         finally:
-            d.x("wmctrl", "-s", "0")
+            go_to_workspace(d, self.window_manager, 0)
 
     def test_panel_goes_and_comes_back_with_the_desktop_shown(self):
         d = self.desktop
@@ -317,11 +345,9 @@ class WindowManagerTests:
         try:
             d.x("wmctrl", "-k", "on")
             self.after_what_was_asked()
-            try:
-                wait_for(lambda: not self.seen(panel)[1], timeout=3.0, what="the window hidden")
-            except AssertionError:
+            if not self.hidden_by_the_window_manager():
                 # A window manager that shows the desktop otherwise (KWin without Plasma's
-                # desktop) leaves both.
+                # desktop, IceWM) leaves both.
                 self.assertEqual(self.seen(panel), (True, True))
                 return
             self.wait_seen(panel, (False, False), "the panel hidden with the window")
@@ -340,9 +366,7 @@ class WindowManagerTests:
         self.after_what_was_asked()
         # mutter and IceWM leave a window without a minimise button as it is; ukwm and KWin
         # hide it with its frame still mapped.
-        try:
-            wait_for(lambda: not self.seen(panel)[1], timeout=3.0, what="the window hidden")
-        except AssertionError:
+        if not self.hidden_by_the_window_manager():
             self.assertEqual(self.seen(panel), (True, True))
             return
         self.wait_seen(panel, (False, False), "the panel gone with it")
@@ -401,6 +425,7 @@ class AnotherApplication:
         self.window.map()
         self.display.sync()
         self.id = self.window.id
+        self.rect = (left, top, right - left, bottom - top)
         wait_for(lambda: desktop.frame_extents(self.id) is not None
                  or "IsViewable" in desktop.x("xwininfo", "-id", str(self.id)),
                  what="the other window mapped")
