@@ -116,7 +116,9 @@ void Seal(benchmark::State &state)
     for (std::size_t r = 0; r < rows; ++r) {
         candidates::ListRow row = sheet()[r % sheet().size()];
         const std::string n = std::to_string(r);
-        row.ticket = u"9" + std::u16string(n.begin(), n.end());
+        // Appended rather than u"9" + …: GCC 12 takes that for an overlapping copy at -O3.
+        row.ticket = u"9";
+        row.ticket.append(n.begin(), n.end());
         list.push_back(std::move(row));
     }
     candidates::SealingOptions options;
