@@ -219,6 +219,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"quote_inside_field", kHeader + "2020\"0100101,张伟,431021199001010010,80.8\n",
         {"list.csv:2: the CSV is malformed here: error parsing data while strict checking enabled"},
         {"第2行的CSV格式不对：引号用错了。带引号的栏要整栏用引号括起来，栏内的引号要写成两个。"}},
+    // Old Mac exports end their lines with CR alone; each is a line still.
+    Rejection{"cr_only_line_ends", "准考证号,姓名,身份证号,成绩\r20200100101,张伟,431021199001010010,80.8\r20200100102,李秀英,431021199203150023,0(缺考)\r",
+        {"list.csv:3: 身份证号 \"431021199203150023\" has the check character 3 where the number needs X"},
+        {"第3行的身份证号“431021199203150023”的最后一位是3，按前17位应是X，请核对号码。"}},
+    Rejection{"cr_only_line_ends_not_utf8", "准考证号,姓名,身份证号,成绩\r20200100101,张伟,431021199001010010,80.8\r\xFF,\r",
+        {"list.csv:3: the text is neither UTF-8 nor GB18030 here"},
+        {"第3行的文字既不是UTF-8编码也不是GB18030编码。请把表格重新另存为CSV。"}},
+    // A field's text is quoted with what would act in a terminal or a text
+    // box written out: an escape sequence that re-titles and clears the
+    // terminal, a NUL, a tab, a mark that turns the text round.
+    Rejection{"name_with_terminal_escapes", kHeader + "20200100101,张\x1b]0;x\x07\x1b[2J伟,431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"张\\x1b]0;x\\x07\\x1b[2J伟\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“张U+001B]0;xU+0007U+001B[2J伟”不是2到4个汉字。"}},
+    Rejection{"ticket_with_nul", kHeader + "2020010010" + std::string(1, '\0') + ",张伟,431021199001010010,80.8\n",
+        {"list.csv:2: 准考证号 \"2020010010\\x00\" is not 11 digits"},
+        {"第2行的准考证号“2020010010U+0000”不是11位数字。"}},
+    Rejection{"name_with_tab", kHeader + "20200100101,张\t伟,431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"张\\x09伟\" contains a space"},
+        {"第2行的姓名“张U+0009伟”里有空格，请删去。"}},
+    Rejection{"score_with_right_to_left_override", kHeader + "20200100101,张伟,431021199001010010,\u202E8.08\n",
+        {"list.csv:2: 成绩 \"\\u202e8.08\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“U+202E8.08”" + kScoreForms}},
     Rejection{"every_fault_listed", kHeader + "2020,张伟,431021199001010010,80.8\n" + kRowB +
                   "20200100103,欧阳思琪,431022198811200134,74\n" + "20200100104,王,431024199506070245,\n",
         {"list.csv:2: 准考证号 \"2020\" is not 11 digits",
@@ -288,6 +310,25 @@ TEST(AcceptedList, ColumnsReorderedQuotedAndExtra)
     expectFourRows(result);
     EXPECT_EQ(result.rows[0].score, U"80.8");
     EXPECT_EQ(result.rows[3].id, U"431024199506070245");
+}
+
+// Excel pads every row out to the sheet's last column once a cell there was
+// formatted: thousands of empty fields on each row, which change nothing,
+// while the row's width still counts them.
+TEST(AcceptedList, RowsPaddedOutToTheLastColumn)
+{
+    const std::string padding(16384 - 4, ',');
+    std::string bytes;
+    for (const std::string &line : {kHeader, kRowA, kRowB, kRowC, kRowD})
+        bytes += line.substr(0, line.size() - 1) + padding + "\n";
+    expectFourRows(read(bytes));
+
+    const auto shortRow = read(kHeader + "20200100101,张伟,,\n");
+    ASSERT_EQ(shortRow.faults.size(), 2u);
+    EXPECT_EQ(shortRow.faults[0].kind, candidate_list::FaultKind::EmptyValue);
+    EXPECT_EQ(shortRow.faults[1].kind, candidate_list::FaultKind::EmptyValue);
+    EXPECT_EQ(faultsOf(kHeader + "20200100101,\n"),
+              "list.csv:2: the row has 2 fields, but 身份证号 is field 3\n");
 }
 
 std::string rowsOfCount(std::size_t count, const std::string &score = "60")

@@ -16,9 +16,62 @@ constexpr std::u32string_view kAbsent = U"0(缺考)";
 constexpr std::u32string_view kBanned = U"0(违纪)";
 constexpr std::u32string_view kBonus = U"(退役士兵加10分)";
 
-struct Record {
+// One record as the parser gives it, kept small however wide the sheet: only
+// the fields that are not empty, with their places, in one buffer. A sheet
+// saved after a column far to the right was once formatted carries thousands
+// of empty fields on every row; they cost nothing here.
+class Record {
+public:
     int line = 0;
-    std::vector<std::string> fields;
+
+    // How many fields the record has, the empty ones counted.
+    std::size_t width() const { return m_width; }
+    bool blank() const { return m_filled.empty(); }
+
+    std::string_view field(std::size_t index) const
+    {
+        const auto at =
+            std::lower_bound(m_filled.begin(), m_filled.end(), index,
+                             [](const Filled &f, std::size_t i) { return f.index < i; });
+        if (at == m_filled.end() || at->index != index)
+            return {};
+        const std::size_t start = at == m_filled.begin() ? 0 : (at - 1)->end;
+        return std::string_view(m_text).substr(start, at->end - start);
+    }
+
+    // Calls f(index, text) for each field that is not empty, in order.
+    template <typename F> void eachFilled(F f) const
+    {
+        std::size_t start = 0;
+        for (const Filled &filled : m_filled) {
+            f(filled.index, std::string_view(m_text).substr(start, filled.end - start));
+            start = filled.end;
+        }
+    }
+
+    void add(std::string_view text)
+    {
+        if (!text.empty()) {
+            m_text += text;
+            m_filled.push_back({m_width, m_text.size()});
+        }
+        ++m_width;
+    }
+
+    void shrink()
+    {
+        m_text.shrink_to_fit();
+        m_filled.shrink_to_fit();
+    }
+
+private:
+    struct Filled {
+        std::size_t index;
+        std::size_t end; // in m_text
+    };
+    std::string m_text;
+    std::vector<Filled> m_filled;
+    std::size_t m_width = 0;
 };
 
 // The records of the list, kept only up to the most that can fit: a list of
@@ -33,18 +86,19 @@ struct ParseState {
 void onField(void *text, std::size_t length, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
-    if (state.current.fields.empty())
+    if (state.current.width() == 0)
         state.current.line = state.recordLine;
-    state.current.fields.emplace_back(text ? static_cast<const char *>(text) : "", length);
+    state.current.add(text ? std::string_view(static_cast<const char *>(text), length)
+                           : std::string_view());
 }
 
 void onRecordEnd(int, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
-    const bool blank = std::all_of(state.current.fields.begin(), state.current.fields.end(),
-                                   [](const std::string &f) { return f.empty(); });
-    if (!blank && ++state.count <= kMaxRows + 1)
+    if (!state.current.blank() && ++state.count <= kMaxRows + 1) {
+        state.current.shrink();
         state.records.push_back(std::move(state.current));
+    }
     state.current = {};
 }
 
@@ -55,12 +109,28 @@ int nothingIsBlank(unsigned char)
     return 0;
 }
 
+// Where the line that starts at start ends, past its line break: LF, CRLF,
+// or CR alone, as old Mac exports end their lines.
+std::size_t lineEnd(std::string_view text, std::size_t start)
+{
+    const std::size_t at = text.find_first_of("\r\n", start);
+    if (at == std::string_view::npos)
+        return text.size();
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
 int lineOfOffset(std::string_view text, std::size_t offset)
 {
-    return 1 +
-           static_cast<int>(std::count(
-               text.begin(),
-               text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n'));
+    int line = 1;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = lineEnd(text, start);
+        if (end > offset)
+            break;
+        if (text[end - 1] == '\n' || text[end - 1] == '\r')
+            ++line;
+        start = end;
+    }
+    return line;
 }
 
 Fault fileFault(FaultKind kind, std::size_t number = 0)
@@ -91,8 +161,7 @@ std::optional<Fault> parseCsv(std::string_view text, ParseState &state)
     int quoteLine = 0; // the line where the quoted field still open began
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::size_t end = lineEnd(text, start);
         ++line;
         if (quoteLine == 0)
             state.recordLine = line;
@@ -262,9 +331,9 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
                                                       std::vector<Fault> &faults)
 {
     std::array<std::optional<std::size_t>, 4> found;
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    header.eachFilled([&](std::size_t i, std::string_view name) {
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            if (header.fields[i] != kColumns[c].header)
+            if (name != kColumns[c].header)
                 continue;
             if (found[c])
                 faults.push_back({.line = header.line,
@@ -272,7 +341,7 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
                                   .kind = FaultKind::HeaderColumnTwice});
             found[c] = i;
         }
-    }
+    });
     std::array<std::size_t, 4> where{};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (!found[c])
@@ -331,12 +400,39 @@ std::optional<std::string> decode(std::string_view bytes, std::vector<Fault> &fa
     return std::nullopt;
 }
 
-// Long junk is cut so that a message stays one readable line.
-std::string shown(std::u32string_view value, std::string_view open, std::string_view close)
+// Characters that would act rather than show, in a terminal or a text box:
+// the control characters (an escape sequence re-titles or clears the
+// terminal of whoever builds), line and paragraph separators, the marks that
+// reorder text or hide in it.
+bool actsRatherThanShows(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+enum class Escape { English, Chinese };
+
+// A field's text as a message quotes it: such characters written out, as
+// \x1b or \u202e in English and U+001B in Chinese, and long junk cut so that
+// the message stays one readable line.
+std::string shown(std::u32string_view value, std::string_view open, std::string_view close,
+                  Escape escape)
 {
     constexpr std::size_t kShown = 40;
     std::string out(open);
-    out += toUtf8(value.substr(0, kShown));
+    for (const char32_t c : value.substr(0, kShown)) {
+        if (!actsRatherThanShows(c)) {
+            detail::appendUtf8(out, c);
+            continue;
+        }
+        char text[16];
+        if (escape == Escape::Chinese)
+            std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+        else
+            std::snprintf(text, sizeof text, c < 0x100 ? "\\x%02x" : "\\u%04x",
+                          static_cast<unsigned>(c));
+        out += text;
+    }
     if (value.size() > kShown)
         out += "…";
     return out += close;
@@ -400,16 +496,16 @@ ReadResult read(std::string_view bytes)
         bool complete = true;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::size_t index = (*where)[c];
-            if (index >= record->fields.size()) {
+            if (index >= record->width()) {
                 faults.push_back({.line = row.line,
                                   .column = kColumns[c].column,
                                   .kind = FaultKind::ShortRow,
-                                  .number = record->fields.size(),
+                                  .number = record->width(),
                                   .position = index + 1});
                 complete = false;
                 break;
             }
-            row.*kColumns[c].field = detail::utf8ToCodePoints(record->fields[index]);
+            row.*kColumns[c].field = detail::utf8ToCodePoints(record->field(index));
         }
         if (!complete)
             continue;
@@ -447,7 +543,7 @@ ReadResult read(std::span<const std::uint8_t> bytes)
 std::string renderEnglish(const Fault &f)
 {
     const std::string head(headerOf(f.column));
-    const std::string value = head + ' ' + shown(f.text, "\"", "\"");
+    const std::string value = head + ' ' + shown(f.text, "\"", "\"", Escape::English);
     const std::string saveAsCsv =
         "; open it in Excel or WPS and save it with 另存为 as CSV (comma-separated), then use "
         "that file";
@@ -505,7 +601,7 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::Duplicate:
         return value + " is already on line " + number(f.number);
     case FaultKind::TelephoneNotShaped:
-        return "the telephone number " + shown(f.text, "\"", "\"") +
+        return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
                " is not ASCII digits, one hyphen, ASCII digits, as 0743-1234567";
     }
     return {};
@@ -515,7 +611,7 @@ std::string renderChinese(const Fault &f)
 {
     const std::string at = f.line > 0 ? "第" + number(static_cast<std::size_t>(f.line)) + "行" : "";
     const std::string head(headerOf(f.column));
-    const std::string value = at + "的" + head + shown(f.text, "“", "”");
+    const std::string value = at + "的" + head + shown(f.text, "“", "”", Escape::Chinese);
     const std::string saveAsCsv = "请用Excel或WPS打开它，点“另存为”，保存类型选“CSV（逗号分隔）”，"
                                   "再选用存好的CSV文件。";
     switch (f.kind) {
@@ -575,7 +671,7 @@ std::string renderChinese(const Fault &f)
     case FaultKind::Duplicate:
         return value + "与第" + number(f.number) + "行重复。";
     case FaultKind::TelephoneNotShaped:
-        return "联系电话" + shown(f.text, "“", "”") +
+        return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) +
                "写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-1234567。";
     }
     return {};
