@@ -8,10 +8,11 @@
 #include "candidate_list/telephone.h"
 #include "list_format.h"
 
+#include "whole_file/whole_file.h"
+
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -19,18 +20,10 @@ namespace {
 // relinks nothing.
 bool writeIfChanged(const std::filesystem::path &path, const std::vector<std::uint8_t> &content)
 {
-    const std::string bytes(content.begin(), content.end());
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::ostringstream old;
-        old << existing.rdbuf();
-        if (old.str() == bytes)
-            return true;
-    }
-    existing.close();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
+    const whole_file::Read existing = whole_file::read(path, content.size());
+    if (!existing.fault && existing.bytes == content)
+        return true;
+    return whole_file::write(path, content);
 }
 
 } // namespace
@@ -50,15 +43,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::ifstream in(listPath, std::ios::binary);
-    if (!in) {
+    std::error_code error;
+    if (std::filesystem::equivalent(listPath, outPath, error)) {
+        std::cerr << outPath.string() << ": is the list itself; write the table elsewhere\n";
+        return 1;
+    }
+    const auto read = candidate_list::readFile(listPath);
+    if (!read) {
         std::cerr << listPath.string() << ": cannot be read\n";
         return 1;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-
-    const auto result = candidate_list::read(bytes.str());
+    const auto &result = *read;
     if (!result.faults.empty()) {
         std::cerr << candidate_list::describe(listPath.string(), result.faults) << listPath.string()
                   << ": " << result.faults.size()

@@ -1,9 +1,15 @@
 #include "candidate_list/candidate_list.h"
 #include "candidate_list/telephone.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -448,6 +454,88 @@ TEST(Telephone, DigitsOneHyphenDigits)
     EXPECT_EQ(candidate_list::renderChinese(*candidate_list::checkTelephone("\xFF-1")),
               "联系电话“\uFFFD-1”写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-"
               "1234567。");
+}
+
+// A path that names no list is refused for what it is, before a byte of it
+// is read: a pipe with no writer would block for ever, /dev/zero never ends,
+// and a file of gigabytes is no list.
+class ListFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *test = testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::temp_directory_path() /
+                 ("list-file-" + std::to_string(std::random_device()()) + "-" + test->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static candidate_list::Fault onlyFault(const std::filesystem::path &path)
+    {
+        const auto result = candidate_list::readFile(path);
+        if (!result || result->faults.size() != 1 || !result->rows.empty()) {
+            ADD_FAILURE() << path << " was not refused with one fault";
+            return {};
+        }
+        return result->faults.front();
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ListFile, ReadsTheListInAFile)
+{
+    const std::string bytes = kHeader + kRowA + kRowB + kRowC + kRowD;
+    std::ofstream(folder / "list.csv", std::ios::binary) << bytes;
+    const auto result = candidate_list::readFile(folder / "list.csv");
+    ASSERT_TRUE(result);
+    expectFourRows(*result);
+    EXPECT_FALSE(candidate_list::readFile(folder / "missing.csv"));
+}
+
+TEST_F(ListFile, RefusesWhatIsNoRegularFile)
+{
+    std::vector<std::filesystem::path> paths = {folder};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((folder / "pipe.csv").c_str(), 0600), 0);
+    paths.push_back(folder / "pipe.csv");
+    paths.push_back("/dev/zero");
+#endif
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path);
+        const auto fault = onlyFault(path);
+        EXPECT_EQ(fault.kind, candidate_list::FaultKind::NotRegularFile);
+        EXPECT_EQ(candidate_list::describe("list.csv", {fault}),
+                  "list.csv: is a folder, a device or a pipe, not a file; give the CSV file "
+                  "itself\n");
+        EXPECT_EQ(candidate_list::renderChinese(fault),
+                  "这不是一个文件（是文件夹、设备或管道），请选择成绩表另存成的CSV文件。");
+    }
+}
+
+TEST_F(ListFile, RefusesAFileTooLargeForAList)
+{
+    // Sparse: sixteen gigabytes that take no room on the disk, and that
+    // only a reader that reads them would notice.
+    const auto path = folder / "huge.csv";
+    std::ofstream(path, std::ios::binary) << kHeader;
+    std::filesystem::resize_file(path, std::uintmax_t{16} << 30);
+    const auto fault = onlyFault(path);
+    EXPECT_EQ(fault.kind, candidate_list::FaultKind::FileTooLarge);
+    EXPECT_EQ(fault.number, std::size_t{16} << 30);
+    EXPECT_EQ(candidate_list::describe("list.csv", {fault}),
+              "list.csv: the file is 17179869184 bytes, more than the 67108864 a list may be "
+              "(the most rows it can hold take a few MB); delete any empty rows and columns "
+              "beyond the data and save it again\n");
+    EXPECT_EQ(candidate_list::renderChinese(fault),
+              "这个文件有16384MB，超过了名单文件的上限64MB（最多的考生也只占几MB），"
+              "不像是考生名单。如果表格在数据之外还有空行或空列，请删去后重新另存为CSV。");
+
+    // The bound itself is still read, and the file judged by its bytes.
+    std::filesystem::resize_file(path, candidate_list::kMaxFileBytes);
+    EXPECT_NE(onlyFault(path).kind, candidate_list::FaultKind::FileTooLarge);
+    std::filesystem::resize_file(path, candidate_list::kMaxFileBytes + 1);
+    EXPECT_EQ(onlyFault(path).number, candidate_list::kMaxFileBytes + 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "candidate_list.h"
 
 #include "text.h"
+#include "whole_file/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -450,6 +451,14 @@ std::string number(std::size_t n)
     return std::to_string(n);
 }
 
+// Whole MB, rounded up, so that a file just over the bound never reads as
+// equal to it.
+std::string megabytes(std::size_t bytes)
+{
+    constexpr std::size_t kMb = std::size_t{1} << 20;
+    return std::to_string((bytes + kMb - 1) / kMb);
+}
+
 } // namespace
 
 char checkCharacter(std::u32string_view digits)
@@ -540,6 +549,22 @@ ReadResult read(std::span<const std::uint8_t> bytes)
     return read(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
+std::optional<ReadResult> readFile(const std::filesystem::path &path)
+{
+    const whole_file::Read file = whole_file::read(path, kMaxFileBytes);
+    if (!file.fault)
+        return read(file.bytes);
+    switch (*file.fault) {
+    case whole_file::ReadFault::NotRegularFile:
+        return ReadResult{.rows = {}, .faults = {fileFault(FaultKind::NotRegularFile)}};
+    case whole_file::ReadFault::TooLarge:
+        return ReadResult{.rows = {}, .faults = {fileFault(FaultKind::FileTooLarge, file.size)}};
+    case whole_file::ReadFault::Unreadable:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::string renderEnglish(const Fault &f)
 {
     const std::string head(headerOf(f.column));
@@ -557,6 +582,13 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::EmptyFile:
         return "the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 "
                "and 成绩";
+    case FaultKind::NotRegularFile:
+        return "is a folder, a device or a pipe, not a file; give the CSV file itself";
+    case FaultKind::FileTooLarge:
+        return "the file is " + number(f.number) + " bytes, more than the " +
+               number(kMaxFileBytes) +
+               " a list may be (the most rows it can hold take a few MB); delete any empty rows "
+               "and columns beyond the data and save it again";
     case FaultKind::NoCandidate:
         return "the list holds no candidate";
     case FaultKind::TooManyRows:
@@ -623,6 +655,13 @@ std::string renderChinese(const Fault &f)
         return "这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + saveAsCsv;
     case FaultKind::EmptyFile:
         return "这个文件是空的。第一行应是表头，含准考证号、姓名、身份证号、成绩四栏。";
+    case FaultKind::NotRegularFile:
+        return "这不是一个文件（是文件夹、设备或管道），请选择成绩表另存成的CSV文件。";
+    case FaultKind::FileTooLarge:
+        return "这个文件有" + megabytes(f.number) + "MB，超过了名单文件的上限" +
+               megabytes(kMaxFileBytes) +
+               "MB（最多的考生也只占几MB），不像是考生名单。如果表格在数据之外还有空行或空列，"
+               "请删去后重新另存为CSV。";
     case FaultKind::NoCandidate:
         return "名单里只有表头，没有考生。";
     case FaultKind::TooManyRows:

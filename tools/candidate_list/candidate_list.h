@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,11 @@ inline constexpr std::string_view kScoreHeader = "成绩";
 // row must still fit.
 inline constexpr std::size_t kMaxRows = 32766;
 
+// The most bytes a list's file may hold, far more than the most rows take
+// (a few MB), and enough for a sheet that Excel saved with every row padded
+// out to its last column; a file beyond it is refused before it is read.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 // A report lists this many faults and then only their number.
 inline constexpr std::size_t kShownFaults = 100;
 
@@ -46,12 +52,14 @@ enum class Column { None, Ticket, Name, Id, Score };
 
 enum class FaultKind {
     // The file as a whole.
-    XlsxWorkbook, // a zip: an Excel or WPS workbook, not its CSV
-    XlsWorkbook,  // an OLE2 compound file: the old workbook format
-    Utf16Text,    // "Unicode text", which is UTF-16
-    EmptyFile,    //
-    NoCandidate,  // a header and no row
-    TooManyRows,  // number: the rows the list holds
+    XlsxWorkbook,   // a zip: an Excel or WPS workbook, not its CSV
+    XlsWorkbook,    // an OLE2 compound file: the old workbook format
+    Utf16Text,      // "Unicode text", which is UTF-16
+    EmptyFile,      //
+    NotRegularFile, // a folder, a device or a pipe
+    FileTooLarge,   // number: the file's size in bytes
+    NoCandidate,    // a header and no row
+    TooManyRows,    // number: the rows the list holds
     // Text and CSV, at a line.
     NotUtf8AfterBom,       //
     NeitherUtf8NorGb18030, //
@@ -96,6 +104,10 @@ struct ReadResult {
 
 ReadResult read(std::string_view bytes);
 ReadResult read(std::span<const std::uint8_t> bytes);
+// The list in the file at path, refused as a whole, before it is read, if
+// the path names no regular file or one larger than kMaxFileBytes; nothing
+// if it cannot be read at all.
+std::optional<ReadResult> readFile(const std::filesystem::path &path);
 
 // One fault in a sentence, without file or line: "姓名 "张" is not 2 to 4 Han
 // characters".

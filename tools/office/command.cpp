@@ -80,13 +80,12 @@ int runCommand(int argc, wchar_t **argv)
     const std::string list = utf8(listPath);
     const std::string output = utf8(outPath);
 
-    const auto bytes = readFile(listPath);
-    if (!bytes) {
+    const auto read = checkFile(listPath, telephone);
+    if (!read) {
         err.write(list + ": cannot be read\n");
         return 1;
     }
-    const auto checked = check(
-        std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), telephone);
+    const CheckedList &checked = *read;
     if (!checked.faults.empty()) {
         err.write(buildLog(list, checked.faults) + list + ": " +
                   plural(checked.faults.size(), "fault") + "; " + output + " is not written\n");

@@ -21,17 +21,29 @@ Fault fromChecker(const candidate_list::Fault &fault)
                  .value = fault};
 }
 
-} // namespace
-
-CheckedList checkList(std::string_view bytes)
+CheckedList fromChecker(candidate_list::ReadResult read)
 {
-    auto read = candidate_list::read(bytes);
     CheckedList out;
     out.rows = std::move(read.rows);
     out.faults.reserve(read.faults.size());
     for (const auto &fault : read.faults)
         out.faults.push_back(fromChecker(fault));
     return out;
+}
+
+} // namespace
+
+CheckedList checkList(std::string_view bytes)
+{
+    return fromChecker(candidate_list::read(bytes));
+}
+
+std::optional<CheckedList> checkListFile(const std::filesystem::path &path)
+{
+    auto read = candidate_list::readFile(path);
+    if (!read)
+        return std::nullopt;
+    return fromChecker(std::move(*read));
 }
 
 std::optional<Fault> checkTelephone(std::string_view text)

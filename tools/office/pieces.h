@@ -7,6 +7,7 @@
 #include "candidate_list/candidate_list.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,9 @@ struct CheckedList {
 };
 
 CheckedList checkList(std::string_view bytes);
+// The list in a file, refused before it is read if the path names no regular
+// file or one too large to be a list; nothing if it cannot be read at all.
+std::optional<CheckedList> checkListFile(const std::filesystem::path &path);
 
 // Whether the help panel can show text as its telephone number.
 std::optional<Fault> checkTelephone(std::string_view text);

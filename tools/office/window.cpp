@@ -172,12 +172,8 @@ void chooseList()
     setText(Status, L"正在检查名单…");
     UpdateWindow(state.window);
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const auto bytes = readFile(state.listPath);
-    state.readable = bytes.has_value();
-    state.list.reset();
-    if (bytes)
-        state.list = checkList(
-            std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()));
+    state.list = checkListFile(state.listPath);
+    state.readable = state.list.has_value();
     SetCursor(previous);
     refresh();
 }

@@ -158,9 +158,7 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
 
     if (!startsWithMagic(list))
         return refuse(FaultKind::BlobWithoutMagic);
-    // The image must stay well inside what 32-bit sizes and addresses hold.
-    constexpr std::size_t kMaxList = std::size_t{1} << 30;
-    if (list.size() > kMaxList)
+    if (list.size() > kMaxListBytes)
         return refuse(FaultKind::TooLarge, std::to_string(list.size()) + " bytes");
 
     leaf.data.assign(list.begin(), list.end());

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, RoundTrip,
 
 TEST(Stamping, GivesWhatLinkingWithTheNewListGives)
 {
-    const auto other = stamper::readFile(std::string(FIXTURE_DIR) + "/other-list.bin");
+    const auto other = stamper_test::bytesOf(std::string(FIXTURE_DIR) + "/other-list.bin");
     ASSERT_TRUE(other);
     for (const std::string name : {"fixture", "fixture-merged"}) {
         SCOPED_TRACE(name);
