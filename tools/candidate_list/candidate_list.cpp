@@ -110,21 +110,11 @@ int nothingIsBlank(unsigned char)
     return 0;
 }
 
-// Where the line that starts at start ends, past its line break: LF, CRLF,
-// or CR alone, as old Mac exports end their lines.
-std::size_t lineEnd(std::string_view text, std::size_t start)
-{
-    const std::size_t at = text.find_first_of("\r\n", start);
-    if (at == std::string_view::npos)
-        return text.size();
-    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
-}
-
 int lineOfOffset(std::string_view text, std::size_t offset)
 {
     int line = 1;
     for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = lineEnd(text, start);
+        const std::size_t end = detail::lineEnd(text, start);
         if (end > offset)
             break;
         if (text[end - 1] == '\n' || text[end - 1] == '\r')
@@ -162,7 +152,7 @@ std::optional<Fault> parseCsv(std::string_view text, ParseState &state)
     int quoteLine = 0; // the line where the quoted field still open began
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = lineEnd(text, start);
+        const std::size_t end = detail::lineEnd(text, start);
         ++line;
         if (quoteLine == 0)
             state.recordLine = line;
