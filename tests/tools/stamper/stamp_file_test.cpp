@@ -122,8 +122,10 @@ TEST_F(StampFile, WritesThroughAFileOfItsOwnAlone)
 #ifndef _WIN32
     fs::remove(folder / "out.exe.partial");
     fs::create_symlink(victim, folder / "out.exe.partial");
+#endif
     EXPECT_FALSE(stampFile(templatePath, blob(80), output));
     EXPECT_TRUE(bytesOf(victim) == (std::vector<std::uint8_t>{7, 7, 7}));
+#ifndef _WIN32
     EXPECT_TRUE(fs::is_symlink(folder / "out.exe.partial"));
 #endif
     EXPECT_TRUE(bytesOf(output) == stampCandidateList(program, blob(80)).program);
