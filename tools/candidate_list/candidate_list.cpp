@@ -1,5 +1,6 @@
 #include "candidate_list.h"
 
+#include "csv_library.h"
 #include "text.h"
 #include "whole_file/whole_file.h"
 
@@ -464,6 +465,10 @@ ReadResult read(std::string_view bytes)
 {
     ReadResult result;
     auto &faults = result.faults;
+    if (!detail::csvLibraryLoaded()) {
+        faults.push_back(fileFault(FaultKind::CsvLibraryMissing));
+        return result;
+    }
     const auto text = decode(bytes, faults);
     if (!text)
         return result;
@@ -572,6 +577,10 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::EmptyFile:
         return "the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 "
                "and 成绩";
+    case FaultKind::CsvLibraryMissing:
+        return "the CSV parser " + std::string(detail::kCsvLibraryFile) +
+               " is not beside the tool: unpack the whole office kit into one folder and start "
+               "the tool from there";
     case FaultKind::NotRegularFile:
         return "is a folder, a device or a pipe, not a file; give the CSV file itself";
     case FaultKind::FileTooLarge:
@@ -645,6 +654,10 @@ std::string renderChinese(const Fault &f)
         return "这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + saveAsCsv;
     case FaultKind::EmptyFile:
         return "这个文件是空的。第一行应是表头，含准考证号、姓名、身份证号、成绩四栏。";
+    case FaultKind::CsvLibraryMissing:
+        return "缺少读取CSV文件所需的" + std::string(detail::kCsvLibraryFile) +
+               "，它应与本工具放在同一个文件夹里。请把工具包整个解压到一个文件夹，"
+               "再从那个文件夹里启动本工具（不要只复制本工具，也不要在压缩包里直接打开它）。";
     case FaultKind::NotRegularFile:
         return "这不是一个文件（是文件夹、设备或管道），请选择成绩表另存成的CSV文件。";
     case FaultKind::FileTooLarge:

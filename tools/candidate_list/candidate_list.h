@@ -52,14 +52,15 @@ enum class Column { None, Ticket, Name, Id, Score };
 
 enum class FaultKind {
     // The file as a whole.
-    XlsxWorkbook,   // a zip: an Excel or WPS workbook, not its CSV
-    XlsWorkbook,    // an OLE2 compound file: the old workbook format
-    Utf16Text,      // "Unicode text", which is UTF-16
-    EmptyFile,      //
-    NotRegularFile, // a folder, a device or a pipe
-    FileTooLarge,   // number: the file's size in bytes
-    NoCandidate,    // a header and no row
-    TooManyRows,    // number: the rows the list holds
+    XlsxWorkbook,      // a zip: an Excel or WPS workbook, not its CSV
+    XlsWorkbook,       // an OLE2 compound file: the old workbook format
+    Utf16Text,         // "Unicode text", which is UTF-16
+    EmptyFile,         //
+    CsvLibraryMissing, // libcsv.dll is not beside the program (Windows)
+    NotRegularFile,    // a folder, a device or a pipe
+    FileTooLarge,      // number: the file's size in bytes
+    NoCandidate,       // a header and no row
+    TooManyRows,       // number: the rows the list holds
     // Text and CSV, at a line.
     NotUtf8AfterBom,       //
     NeitherUtf8NorGb18030, //
