@@ -52,6 +52,11 @@ std::variant<Plan, Fault> plan(std::span<const std::uint8_t> program)
         directory.size > section->rawSize)
         return Fault{FaultKind::UnhandledLayout,
                      "resources in section " + section->name + " at " + hex(directory.rva)};
+    // The slack after the tree is kept, and written out as zeros: it may be
+    // no more than the file holds of the section.
+    if (section->virtualSize > alignUp(std::uint64_t{section->rawSize}, image.fileAlignment))
+        return Fault{FaultKind::UnhandledLayout,
+                     "section " + section->name + " larger in memory than in the file"};
     plan.resources = static_cast<std::size_t>(section - image.sections.begin());
     return plan;
 }

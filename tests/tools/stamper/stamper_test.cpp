@@ -420,9 +420,14 @@ INSTANTIATE_TEST_SUITE_P(
                     const pe::Directory d = headers(f).directories[pe::kResourceDirectory];
                     setDirectory(f, pe::kResourceDirectory, {d.rva, 0});
                 },
-                FaultKind::Damaged},
+                FaultKind::UnhandledLayout},
         // Each entry's bytes would be copied: many such entries of a small
         // file once asked for gigabytes.
+        // Its slack would be written out as zeros: a gigabyte from a small
+        // file.
+        Refusal{"ResourcesLargerInMemoryThanInTheFile", "fixture-no-relocations",
+                [](auto &f) { put(f, section(headers(f), ".rsrc").headerAt + 8, 1u << 30); },
+                FaultKind::UnhandledLayout},
         Refusal{"OverlappingResourceData", "fixture", overlapResourceData,
                 FaultKind::UnhandledLayout},
         Refusal{"OverlappingResourceDataMerged", "fixture-merged", overlapResourceData,
