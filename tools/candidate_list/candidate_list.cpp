@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <csv.h>
+#include <limits>
 #include <unordered_map>
 
 namespace candidate_list {
@@ -51,11 +52,16 @@ public:
         }
     }
 
+    // Fields past the last column a sheet can have are counted, not kept:
+    // no spreadsheet saves them, and a file of nothing but short fields
+    // would otherwise cost several times its size.
     void add(std::string_view text)
     {
-        if (!text.empty()) {
+        if (!text.empty() && m_width < kMaxColumns &&
+            text.size() <= std::numeric_limits<std::uint32_t>::max() - m_text.size()) {
             m_text += text;
-            m_filled.push_back({m_width, m_text.size()});
+            m_filled.push_back(
+                {static_cast<std::uint32_t>(m_width), static_cast<std::uint32_t>(m_text.size())});
         }
         ++m_width;
     }
@@ -67,9 +73,13 @@ public:
     }
 
 private:
+    // Excel's and WPS's last column is the 16,384th.
+    static constexpr std::size_t kMaxColumns = 16384;
+
+    // In 32 bits: a list's file is far smaller than 4 GiB.
     struct Filled {
-        std::size_t index;
-        std::size_t end; // in m_text
+        std::uint32_t index;
+        std::uint32_t end; // in m_text
     };
     std::string m_text;
     std::vector<Filled> m_filled;
