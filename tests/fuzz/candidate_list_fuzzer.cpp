@@ -1,10 +1,12 @@
 // Any bytes must end in either a valid table or a list of faults, never both,
 // never a crash; every fault has words in English and in Chinese; and every
 // row of a valid table keeps the rules the program relies on, a name the
-// windows can draw among them.
+// windows can draw among them. The messages quote the input's texts with
+// their control characters written out.
 
 #include "candidate_list/candidate_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,9 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (!valid && candidate_list::describe("fuzz.csv", result.faults).empty())
         std::abort();
+    // No rendering carries a control character of the input: each would act
+    // in the terminal or the box that shows it.
+    const auto plain = [](const std::string &text) {
+        return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+    };
     for (const auto &fault : result.faults)
-        if (candidate_list::renderEnglish(fault).empty() ||
-            candidate_list::renderChinese(fault).empty())
+        if (!plain(candidate_list::renderEnglish(fault)) ||
+            !plain(candidate_list::renderChinese(fault)))
             std::abort();
     for (const auto &row : result.rows) {
         if (row.ticket.size() != 11 || row.id.size() != 18 || row.name.size() < 2 ||
