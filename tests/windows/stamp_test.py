@@ -142,7 +142,7 @@ class StampTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn(fault, err)
         self.assertEqual(sorted(os.listdir(self.folder.name)).count("refused.exe"), 0)
-        self.assertFalse([n for n in os.listdir(self.folder.name) if n.endswith(".partial")])
+        self.assertFalse([n for n in os.listdir(self.folder.name) if ".partial" in n])
 
     def test_refusals_write_nothing(self):
         for fixture, data, fault in (

@@ -4,6 +4,7 @@
 
 #include "make_program.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -80,6 +81,26 @@ TEST(Check, PutsTheTelephoneFaultAfterTheListsAndKeepsNoRows)
             << both.faults[i].chinese;
     }
     EXPECT_EQ(both.faults.back().line, 0);
+}
+
+// The window and the command read the list from its path: what the path
+// names is judged before a byte of it is read, and a clean file gives what
+// its bytes give.
+TEST(CheckFile, JudgesThePathBeforeReadingIt)
+{
+    const auto clean = office::checkFile(OFFICE_LIST, "0743-1234567");
+    ASSERT_TRUE(clean);
+    EXPECT_TRUE(clean->faults.empty());
+    EXPECT_EQ(clean->rows.size(), office::check(bytesOf(OFFICE_LIST), "0743-1234567").rows.size());
+
+    const auto folder = std::filesystem::path(OFFICE_LIST).parent_path();
+    const auto notAFile = office::checkFile(folder, "0743-1234567");
+    ASSERT_TRUE(notAFile);
+    ASSERT_EQ(notAFile->faults.size(), 1u);
+    EXPECT_EQ(notAFile->faults[0].value.kind, candidate_list::FaultKind::NotRegularFile);
+    EXPECT_TRUE(notAFile->rows.empty());
+
+    EXPECT_FALSE(office::checkFile(folder / "no-such-list.csv", "0743-1234567"));
 }
 
 TEST(MakeProgram, WritesNothingForAListWithFaults)
