@@ -41,9 +41,10 @@ std::mt19937_64 seeded()
 }
 
 constexpr int kAttempts = 100;
-constexpr std::size_t kChunk = std::size_t{1} << 24;
 
 #ifdef _WIN32
+
+constexpr std::size_t kChunk = std::size_t{1} << 24;
 
 Read read(HANDLE file, std::uint64_t most)
 {
@@ -94,28 +95,31 @@ Read read(int file, std::uint64_t most)
         out.fault = ReadFault::TooLarge;
         return out;
     }
-    // Up to one byte more than the bound, so that a file that grows while
-    // it is read is still caught by its size.
+    // The size the file had, then whatever it grew by while it was read,
+    // up to one byte past the bound.
     out.bytes.resize(static_cast<std::size_t>(out.size));
     std::size_t done = 0;
+    char more[1 << 16];
     for (;;) {
-        if (done == out.bytes.size()) {
-            if (done > most)
-                break;
-            out.bytes.resize(std::min<std::uint64_t>(done + kChunk, most + 1));
-        }
-        const ssize_t got = ::read(file, out.bytes.data() + done, out.bytes.size() - done);
+        const bool atSize = done == out.bytes.size();
+        const std::size_t room = atSize ? std::min<std::uint64_t>(sizeof more, most + 1 - done)
+                                        : out.bytes.size() - done;
+        void *into = atSize ? static_cast<void *>(more) : out.bytes.data() + done;
+        const ssize_t got = ::read(file, into, room);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            if (got < 0) {
-                out.bytes.clear();
-                out.fault = ReadFault::Unreadable;
-                return out;
-            }
-            break;
+        if (got < 0) {
+            out.bytes.clear();
+            out.fault = ReadFault::Unreadable;
+            return out;
         }
+        if (got == 0)
+            break;
+        if (atSize)
+            out.bytes.insert(out.bytes.end(), more, more + got);
         done += static_cast<std::size_t>(got);
+        if (done > most)
+            break;
     }
     out.bytes.resize(done);
     out.size = done;
