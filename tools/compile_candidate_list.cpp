@@ -69,8 +69,9 @@ int main(int argc, char **argv)
                         candidates::toUtf16(row.name), candidates::toUtf16(row.score)});
     const std::u16string number(telephone.begin(), telephone.end());
 
-    std::filesystem::create_directories(outPath.parent_path().empty() ? "."
-                                                                      : outPath.parent_path());
+    // A folder that cannot be made is told as the write that then fails.
+    std::filesystem::create_directories(outPath.parent_path().empty() ? "." : outPath.parent_path(),
+                                        error);
     if (!writeIfChanged(outPath, candidates::encodeList(rows, number))) {
         std::cerr << outPath.string() << ": cannot be written\n";
         return 1;
