@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the optimised program and prints its figures: table fill and lookup,
-# idle CPU use, start-up time and peak memory. `scripts/bench.sh windows`
-# adds the Windows program's start-up and idle CPU under Wine.
+# idle CPU use, start-up time and peak memory, and what hostile lists cost the
+# list compiler. `scripts/bench.sh windows` adds the Windows program's
+# start-up and idle CPU under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,6 +10,8 @@ cmake --preset bench
 cmake --build build/bench -j "$(nproc)"
 build/bench/bench/candidates_bench
 build/bench/bench/candidate_list_bench
+/usr/bin/python3 bench/list_memory.py build/bench/tools/compile-candidate-list \
+  candidates/data/candidates.csv
 /usr/bin/python3 bench/idle_cpu.py build/bench/app/chengji-chaxun
 /usr/bin/python3 bench/startup.py build/bench/bench/first-paint build/bench/app/chengji-chaxun \
   build/bench/bench/bare-window
