@@ -29,6 +29,14 @@ std::string faultsOf(const std::string &bytes)
     return candidate_list::describe("list.csv", read(bytes).faults);
 }
 
+std::string repeated(const std::string &text, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 // A list with faults: each whole line of the build's report, and each
 // sentence a clerk reads, in order.
 struct Rejection {
@@ -155,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"long_value_cut", kHeader + "20200100101,张伟,431021199001010010," + std::string(50, '9') + "\n",
         {"list.csv:2: 成绩 \"" + std::string(40, '9') + "…\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
         {"第2行的成绩“" + std::string(40, '9') + "…”" + kScoreForms}},
+    // Values of kilobytes, read from their first kilobyte only, a Han
+    // character never split, and quoted as any long value is.
+    Rejection{"score_of_kilobytes", kHeader + "20200100101,张伟,431021199001010010," + std::string(5000, '9') + "\n",
+        {"list.csv:2: 成绩 \"" + std::string(40, '9') + "…\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“" + std::string(40, '9') + "…”" + kScoreForms}},
+    Rejection{"name_of_kilobytes", kHeader + "20200100101," + repeated("张", 1000) + ",431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"" + repeated("张", 40) + "…\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“" + repeated("张", 40) + "…”不是2到4个汉字。"}},
     Rejection{"duplicate_ticket", kHeader + kRowA + "20200100101,李秀英,43102119920315002X,0(缺考)\n",
         {"list.csv:3: 准考证号 \"20200100101\" is already on line 2"},
         {"第3行的准考证号“20200100101”与第2行重复。"}},

@@ -309,6 +309,23 @@ std::string_view headerOf(Column column)
     return {};
 }
 
+// How much of a value a fault keeps.
+constexpr std::size_t kKeptText = 256;
+
+// A value's first kilobyte, cut where a character starts. No value of any
+// column comes near it, so a longer one is refused from that much: a field
+// of megabytes is never decoded whole, four bytes a character.
+std::string_view kept(std::string_view utf8)
+{
+    constexpr std::size_t kKeptBytes = 1024;
+    if (utf8.size() <= kKeptBytes)
+        return utf8;
+    std::size_t cut = kKeptBytes;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return utf8.substr(0, cut);
+}
+
 std::optional<Fault> checkValue(const ColumnRule &column, int line, std::u32string_view value)
 {
     std::optional<FaultKind> kind;
@@ -324,7 +341,9 @@ std::optional<Fault> checkValue(const ColumnRule &column, int line, std::u32stri
     return Fault{.line = line,
                  .column = column.column,
                  .kind = *kind,
-                 .text = std::u32string(value),
+                 // Far more than any message quotes, and never a copy
+                 // of a field of megabytes.
+                 .text = std::u32string(value.substr(0, kKeptText)),
                  .character = character};
 }
 
@@ -519,7 +538,7 @@ ReadResult read(std::string_view bytes)
                 complete = false;
                 break;
             }
-            row.*kColumns[c].field = detail::utf8ToCodePoints(record->field(index));
+            row.*kColumns[c].field = detail::utf8ToCodePoints(kept(record->field(index)));
         }
         if (!complete)
             continue;
