@@ -152,6 +152,30 @@ class StampTest(unittest.TestCase):
             with self.subTest(fixture=fixture, fault=fault):
                 self.assert_refused(os.path.join(FIXTURES, fixture + ".exe"), data, fault)
 
+    def test_paths_of_no_file_are_refused_alike(self):
+        # A folder, a pipe with no writer and a device, as template and as
+        # list: refused at once by both stampers, with the same words.
+        pipe = self.path("pipe")
+        if not os.path.exists(pipe):
+            os.mkfifo(pipe)
+        list_path = self.path("kinds.bin")
+        with open(list_path, "wb") as f:
+            f.write(blob(100, 7))
+        template = os.path.join(FIXTURES, "fixture.exe")
+        output = self.path("kinds.exe")
+        words = "is a folder, a device or a pipe, not a file"
+        for kind in (self.folder.name, pipe, "/dev/zero"):
+            for args in ((kind, list_path), (template, kind)):
+                with self.subTest(kind=kind, template=args[0] == kind):
+                    done = self.stamp_natively(*args, output)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn(words, done.stderr)
+                    status, err = self.stamp_under_wine(*args, output)
+                    self.assertEqual(status, 1, err)
+                    self.assertIn(words, err)
+                    self.assertFalse(os.path.exists(output))
+        os.remove(pipe)
+
     def test_chinese_file_names(self):
         folder = self.path("成绩")
         os.makedirs(folder, exist_ok=True)
