@@ -62,6 +62,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    std::cerr << candidate_list::describe(listPath.string(), result.warnings);
+
     std::vector<candidates::ListRow> rows;
     rows.reserve(result.rows.size());
     for (const auto &row : result.rows)

@@ -4,7 +4,10 @@
 
 #include "app_fixture.h"
 
+#include "candidate_list/telephone.h"
+
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -66,6 +69,23 @@ private slots:
         QCOMPARE(font.family(), QStringLiteral("AR PL UMing CN"));
         QCOMPARE(font.pixelSize(), 19);
         QVERIFY(!font.bold());
+    }
+
+    // The longest number the build takes, with the full stop after it,
+    // stays on one line of the label: a run of digits is not wrapped, and
+    // would run past the panel's edge.
+    void theLongestTelephoneNumberFitsOneLine()
+    {
+        auto *label = toolkit::testing::widgetOf(Form2.get())->findChild<QLabel *>();
+        QVERIFY(label);
+        QString longest = QStringLiteral("0743-");
+        longest +=
+            QString(static_cast<qsizetype>(candidate_list::kMaxTelephoneLength) - longest.size(),
+                    QLatin1Char('0'));
+        longest += QStringLiteral("。");
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(longest) <=
+                     label->contentsRect().width(),
+                 qPrintable(longest));
     }
 
     void thePanelStandsOnTheNearestPixels_data()

@@ -1,5 +1,6 @@
 // Any bytes must end in either a valid table or a list of faults, never both,
-// never a crash; every fault has words in English and in Chinese; and every
+// never a crash; every fault and warning has words in English and in Chinese,
+// and its sheet's row is never past its line; and every
 // row of a valid table keeps the rules the program relies on, a name the
 // windows can draw among them. The messages quote the input's texts with
 // their control characters written out.
@@ -26,9 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         });
     };
+    for (const auto *faults : {&result.faults, &result.warnings})
+        for (const auto &fault : *faults)
+            if (!plain(candidate_list::renderEnglish(fault)) ||
+                !plain(candidate_list::renderChinese(fault)))
+                std::abort();
+    // The sheet's row is never past the file's line it starts on.
     for (const auto &fault : result.faults)
-        if (!plain(candidate_list::renderEnglish(fault)) ||
-            !plain(candidate_list::renderChinese(fault)))
+        if (fault.row > fault.line)
             std::abort();
     for (const auto &row : result.rows) {
         if (row.ticket.size() != 11 || row.id.size() != 18 || row.name.size() < 2 ||

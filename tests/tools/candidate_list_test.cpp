@@ -77,8 +77,8 @@ TEST_P(RejectedList, ChineseNamesLineAndColumn)
 {
     for (const auto &fault : read(GetParam().bytes).faults) {
         const std::string sentence = candidate_list::renderChinese(fault);
-        if (fault.line > 0) {
-            EXPECT_TRUE(sentence.starts_with("第" + std::to_string(fault.line) + "行")) << sentence;
+        if (fault.row > 0) {
+            EXPECT_TRUE(sentence.starts_with("第" + std::to_string(fault.row) + "行")) << sentence;
         }
         const std::string_view headers[] = {"", candidate_list::kTicketHeader,
                                             candidate_list::kNameHeader, candidate_list::kIdHeader,
@@ -94,6 +94,8 @@ const std::string kSaveAsCsvEnglish = "; open it in Excel or WPS and save it wit
 const std::string kSaveAsCsvChinese =
     "请用Excel或WPS打开它，点“另存为”，保存类型选“CSV（逗号分隔）”，"
     "再选用存好的CSV文件。";
+const std::string kRetype = "请把这一栏设为“文本”格式（选中整列→右键→设置单元格格式→文本），"
+                            "再照原始资料重新输入号码。";
 const std::string kScoreForms =
     "写法不对，应写成80.8、80、0(缺考)、0(违纪)，或在分数后加(退役士兵加10分)，"
     "括号用英文括号。";
@@ -109,9 +111,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"id_too_short", kHeader + "20200100101,张伟,43102119900101001,80.8\n",
         {"list.csv:2: 身份证号 \"43102119900101001\" is not 17 digits followed by a digit or an upper-case X"},
         {"第2行的身份证号“43102119900101001”不是18位：应为17位数字，再加一位数字或大写X。"}},
+    // A ticket that began with 0, as a spreadsheet that took it for a
+    // number saves it.
     Rejection{"ticket_ten_digits", kHeader + "2020010010,张伟,431021199001010010,80.8\n",
         {"list.csv:2: 准考证号 \"2020010010\" is not 11 digits"},
-        {"第2行的准考证号“2020010010”不是11位数字。"}},
+        {"第2行的准考证号“2020010010”只有10位数字，应为11位。如果号码本以0开头，是Excel把它当成了数字，去掉了开头的0：" + kRetype}},
+    Rejection{"id_as_excel_shows_a_number", kHeader + "20200100101,张伟,4.31021E+17,80.8\n",
+        {"list.csv:2: 身份证号 \"4.31021E+17\" is a number a spreadsheet turned into a floating-point one, and its last digits are lost; format the column as text and type the number in again"},
+        {"第2行的身份证号“4.31021E+17”已被Excel变成了数字（科学计数法），后几位已经丢失。" + kRetype}},
+    Rejection{"ticket_as_excel_shows_a_number", kHeader + "2.02001E+10,张伟,431021199001010010,80.8\n",
+        {"list.csv:2: 准考证号 \"2.02001E+10\" is a number a spreadsheet turned into a floating-point one, and its last digits are lost; format the column as text and type the number in again"},
+        {"第2行的准考证号“2.02001E+10”已被Excel变成了数字（科学计数法），后几位已经丢失。" + kRetype}},
     Rejection{"ticket_full_width_digit", kHeader + "2020010010１,张伟,431021199001010010,80.8\n",
         {"list.csv:2: 准考证号 \"2020010010１\" is not 11 digits"},
         {"第2行的准考证号“2020010010１”不是11位数字。"}},
@@ -180,12 +190,44 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"short_row", kHeader + kRowA + "20200100102,李秀英\n",
         {"list.csv:3: the row has 2 fields, but 身份证号 is field 3"},
         {"第3行只有2栏，缺少身份证号（应在第3栏）。"}},
-    Rejection{"header_lacks_column", "准考证号,姓名,身份证,成绩\n" + kRowA,
-        {"list.csv:1: the header lacks the column 身份证号"},
-        {"第1行的表头缺少“身份证号”一栏。"}},
+    // The header as found is quoted, and what is wrong with it said.
+    Rejection{"header_lacks_column", "准考证号,姓名,证件号,成绩\n" + kRowA,
+        {"list.csv:1: the header \"准考证号,姓名,证件号,成绩\" lacks the column 身份证号"},
+        {"第1行的表头“准考证号,姓名,证件号,成绩”里没有“身份证号”一栏。表头要有准考证号、姓名、身份证号、成绩四栏，名称一字不差。"}},
     Rejection{"header_column_twice", "准考证号,姓名,身份证号,成绩,姓名\n" + kRowA,
-        {"list.csv:1: the column 姓名 appears twice in the header"},
-        {"第1行的表头里“姓名”一栏出现了两次。"}},
+        {"list.csv:1: the column 姓名 appears twice in the header \"准考证号,姓名,身份证号,成绩,姓名\""},
+        {"第1行的表头“准考证号,姓名,身份证号,成绩,姓名”里“姓名”一栏出现了两次。"}},
+    Rejection{"header_name_with_space", "准考证号 ,姓名,身份证号,成绩\n" + kRowA,
+        {"list.csv:1: the header names the column 准考证号 \"准考证号 \", with a space; write it 准考证号 without one"},
+        {"第1行的表头里的“准考证号 ”有空格，请改为“准考证号”。"}},
+    Rejection{"header_other_wordings", "准考证号码,姓名,身份证,笔试成绩\n" + kRowA,
+        {"list.csv:1: the header names a column \"准考证号码\" where the column must be named 准考证号 exactly",
+         "list.csv:1: the header names a column \"身份证\" where the column must be named 身份证号 exactly",
+         "list.csv:1: the header names a column \"笔试成绩\" where the column must be named 成绩 exactly"},
+        {"第1行的表头里的“准考证号码”应改为“准考证号”：四栏的名称要一字不差。",
+         "第1行的表头里的“身份证”应改为“身份证号”：四栏的名称要一字不差。",
+         "第1行的表头里的“笔试成绩”应改为“成绩”：四栏的名称要一字不差。"}},
+    // Two columns that may be meant: the clerk chooses, from the header.
+    Rejection{"header_two_scores", "准考证号,姓名,身份证号,笔试成绩,面试成绩\n" + kRowA,
+        {"list.csv:1: the header \"准考证号,姓名,身份证号,笔试成绩,面试成绩\" lacks the column 成绩"},
+        {"第1行的表头“准考证号,姓名,身份证号,笔试成绩,面试成绩”里没有“成绩”一栏。表头要有准考证号、姓名、身份证号、成绩四栏，名称一字不差。"}},
+    Rejection{"header_field_with_an_enumeration_comma", "准考证号,姓名、性别,身份证号,成绩\n" + kRowA,
+        {"list.csv:1: the header names a column \"姓名、性别\" where the column must be named 姓名 exactly"},
+        {"第1行的表头里的“姓名、性别”应改为“姓名”：四栏的名称要一字不差。"}},
+    Rejection{"header_below_a_title_row", "2020年禾县教师招聘笔试成绩,,,\n" + kHeader + kRowA,
+        {"list.csv:1: this row \"2020年禾县教师招聘笔试成绩,,,\" is not the header, which is on line 2; delete the rows above the header"},
+        {"第1行“2020年禾县教师招聘笔试成绩,,,”不是表头，表头在第2行。请删去表头上面的行，让表头成为第1行，再另存为CSV。"}},
+    Rejection{"header_split_by_semicolons", "准考证号;姓名;身份证号;成绩\n20200100101;张伟;431021199001010010;80.8\n",
+        {"list.csv:1: the header \"准考证号;姓名;身份证号;成绩\" is split by U+003B, not by commas: the file is not a CSV" + kSaveAsCsvEnglish},
+        {"第1行的表头“准考证号;姓名;身份证号;成绩”是用“;”分隔的，不是逗号分隔的CSV文件。" + kSaveAsCsvChinese}},
+    // A cell of several lines is one row of the sheet: the clerk is told
+    // the sheet's row, the build log the file's line.
+    Rejection{"rows_after_a_cell_of_several_lines", "准考证号,姓名,身份证号,成绩,备注\n" + kRowA.substr(0, kRowA.size() - 1) + ",\"补考\n另见\n附表\"\n"
+                  "20200100101,李秀英,43102119920315002X,0(缺考),\n20200100103,欧阳思琪,431022198811200133,801,\n",
+        {"list.csv:5: 准考证号 \"20200100101\" is already on line 2",
+         "list.csv:6: 成绩 \"801\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第3行的准考证号“20200100101”与第2行重复。",
+         "第4行的成绩“801”" + kScoreForms}},
     Rejection{"header_only", kHeader,
         {"list.csv: the list holds no candidate"},
         {"名单里只有表头，没有考生。"}},
@@ -237,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
         {"第3行有一个引号没有配对：从这里起到文件末尾都没有结束的引号。"}},
     Rejection{"unclosed_quote_after_a_closed_one", kHeader + "\"20200100101\",张伟,431021199001010010,80.8,\"a\nb\"\n" + kRowB + "20200100103,\"欧阳思琪\n" + kRowD,
         {"list.csv:5: a quoted field opens here and is not closed before the end of the file"},
-        {"第5行有一个引号没有配对：从这里起到文件末尾都没有结束的引号。"}},
+        {"第4行有一个引号没有配对：从这里起到文件末尾都没有结束的引号。"}},
     Rejection{"quote_inside_field", kHeader + "2020\"0100101,张伟,431021199001010010,80.8\n",
         {"list.csv:2: the CSV is malformed here: error parsing data while strict checking enabled"},
         {"第2行的CSV格式不对：引号用错了。带引号的栏要整栏用引号括起来，栏内的引号要写成两个。"}},
@@ -375,7 +417,7 @@ TEST(ListSize, SixteenBitRowPositionBoundsTheList)
 
     EXPECT_EQ(faultsOf(rowsOfCount(candidate_list::kMaxRows + 1)),
               "list.csv: the list holds 32767 candidates; at most 32766 fit the 16-bit row "
-              "position\n");
+              "position: split the list and make a program of each part\n");
 }
 
 // A list too long is refused for its length alone, before its rows are
@@ -386,8 +428,10 @@ TEST(ListSize, TooLongIsRefusedBeforeItsRowsAreChecked)
     ASSERT_EQ(result.faults.size(), 1u) << candidate_list::describe("list.csv", result.faults);
     EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::TooManyRows);
     EXPECT_EQ(result.faults[0].number, candidate_list::kMaxRows + 5);
-    EXPECT_EQ(candidate_list::renderChinese(result.faults[0]),
-              "名单有32771名考生，太多了：最多只能有32766名。");
+    EXPECT_EQ(
+        candidate_list::renderChinese(result.faults[0]),
+        "名单有32771名考生，太多了：一个查询程序最多只能有32766名。请把名单分成几份，每份分别生成"
+        "查询程序。");
 }
 
 TEST(LongReport, ShowsTheFirstHundredFaultsAndTheirNumber)
@@ -417,6 +461,7 @@ TEST(FaultValue, HoldsLineColumnKindAndText)
     ASSERT_EQ(result.faults.size(), 1u);
     EXPECT_EQ(result.faults[0],
               (candidate_list::Fault{.line = 3,
+                                     .row = 3,
                                      .column = candidate_list::Column::Id,
                                      .kind = candidate_list::FaultKind::IdWrongCheckCharacter,
                                      .text = U"431021199203150023",
@@ -453,6 +498,10 @@ TEST(Telephone, DigitsOneHyphenDigits)
         {"", false},
         {"0743-1234567-8", false},
         {"+86-7431234567", false},
+        {"13812345678", false},
+        {"138-12345678", false},
+        {"0743-123456789012345", true},
+        {"0743-1234567890123456", false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(candidate_list::acceptableTelephone(c.telephone), c.acceptable) << c.telephone;
@@ -552,6 +601,80 @@ TEST_F(ListFile, RefusesAFileTooLargeForAList)
     EXPECT_NE(onlyFault(path).kind, candidate_list::FaultKind::FileTooLarge);
     std::filesystem::resize_file(path, candidate_list::kMaxFileBytes + 1);
     EXPECT_EQ(onlyFault(path).number, candidate_list::kMaxFileBytes + 1);
+}
+
+// What the clerk reads for a number of another kind than the office's, so
+// that she knows what to type instead.
+TEST(Telephone, SaysWhatIsWantedInstead)
+{
+    const struct {
+        const char *telephone;
+        candidate_list::FaultKind kind;
+        const char *chinese;
+    } cases[] = {
+        {"", candidate_list::FaultKind::TelephoneMissing,
+         "请填写联系电话：区号、一个减号、号码，都用半角数字，例如0743-1234567。"},
+        {"138-1234-5678", candidate_list::FaultKind::TelephoneMobile,
+         "联系电话“138-1234-5678”是手机号码。这里要填本机构带区号的办公电话：区号、一个减号、号码，"
+         "例如0743-1234567。"},
+        {"0743-1234567890123456", candidate_list::FaultKind::TelephoneTooLong,
+         "联系电话“0743-1234567890123456”太长：最多20个字符，否则说明窗口里一行放不下。"},
+    };
+    for (const auto &c : cases) {
+        const auto fault = candidate_list::checkTelephone(c.telephone);
+        ASSERT_TRUE(fault) << c.telephone;
+        EXPECT_EQ(fault->kind, c.kind) << c.telephone;
+        EXPECT_EQ(candidate_list::renderChinese(*fault), c.chinese);
+    }
+    EXPECT_EQ(candidate_list::kMaxTelephoneLength, 20u) << "the number the messages give";
+}
+
+// A list saved with tabs is one field a line; it is told as a whole, once.
+TEST(Header, SplitByTabsIsToldOnce)
+{
+    const auto result =
+        read("准考证号\t姓名\t身份证号\t成绩\n20200100101\t张伟\t431021199001010010\t80.8\n");
+    ASSERT_EQ(result.faults.size(), 1u);
+    EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::HeaderNotCommaSeparated);
+    EXPECT_NE(candidate_list::renderChinese(result.faults[0]).find("是用制表符分隔的"),
+              std::string::npos);
+}
+
+// A valid ID number ending in 000 is taken, but a list with many of them is
+// likely one that a spreadsheet rounded, and each is named for a look.
+std::string idEndingInZeros(int n)
+{
+    for (int seq = 0;; ++seq) {
+        const std::string first = "43102219950" + std::to_string(3181 + seq) + "00";
+        if (candidate_list::checkCharacter(std::u32string(first.begin(), first.end())) == '0' &&
+            --n < 0)
+            return first + "0";
+    }
+}
+
+TEST(Warnings, IdNumbersEndingInZerosAreNamedWhereThereAreMany)
+{
+    const std::string two = kHeader + "20200100101,张伟," + idEndingInZeros(0) + ",80.8\n" + kRowB +
+                            "20200100103,王喆," + idEndingInZeros(1) + ",61\n";
+    const auto result = read(two);
+    EXPECT_TRUE(result.faults.empty()) << faultsOf(two);
+    EXPECT_EQ(result.rows.size(), 3u) << "no valid number is refused";
+    ASSERT_EQ(result.warnings.size(), 2u);
+    EXPECT_EQ(result.warnings[1].line, 4);
+    EXPECT_EQ(
+        linesOf(candidate_list::describeChinese(result.warnings))[1],
+        "请核对：第4行的身份证号“" + idEndingInZeros(1) +
+            "”以000结尾。名单里有2个身份证号以000结尾，多得不寻常：Excel把身份证号当成数字时，"
+            "会把末三位变成000。");
+    EXPECT_EQ(linesOf(candidate_list::describe("list.csv", result.warnings))[0],
+              "list.csv:2: warning: 身份证号 \"" + idEndingInZeros(0) +
+                  "\" ends in 000, as 2 of the 3 ID numbers do: a spreadsheet that held them as "
+                  "numbers turned their last three digits into 000; check it against the original "
+                  "record");
+
+    // One in a list, as chance gives it, is no sign.
+    EXPECT_TRUE(read(kHeader + "20200100101,张伟," + idEndingInZeros(0) + ",80.8\n" + kRowB)
+                    .warnings.empty());
 }
 
 } // namespace

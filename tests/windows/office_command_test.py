@@ -119,6 +119,31 @@ class OfficeCommandTest(unittest.TestCase):
                 self.assertEqual(digest(os.path.join(self.out, "new.exe")), digest(stamped))
                 os.remove(os.path.join(self.out, "new.exe"))
 
+    def test_warnings_are_printed_as_the_compiler_prints_them_and_the_program_written(self):
+        """ID numbers ending in 000, more than chance gives: a list that a
+        spreadsheet may have rounded, each such number named, none refused."""
+        rows = ["准考证号,姓名,身份证号,成绩"]
+        seq = 0
+        while len(rows) < 4:
+            first = f"4310221995{seq:05d}00"
+            seq += 1
+            weights = (7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2)
+            if "10X98765432"[sum(int(d) * w for d, w in zip(first, weights)) % 11] == "0":
+                rows.append(f"2020010010{len(rows)},张伟,{first}0,80.8")
+        list_path = os.path.join(self.native.name, "zeros.csv")
+        with open(list_path, "w", encoding="utf-8", newline="") as f:
+            f.write("\r\n".join(rows) + "\r\n")
+        status, expected = compile_natively(list_path, TELEPHONE,
+                                            os.path.join(self.native.name, "list.bin"))
+        self.assertEqual(status, 0, expected)
+        windows_path = self.place(list_path)
+        status, _, err = self.tool(windows_path, TELEPHONE, "C:\\out\\new.exe")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(len(fault_lines(err, windows_path)), 3, err)
+        self.assertTrue(all(": warning: " in line for line in fault_lines(err, windows_path)))
+        self.assertEqual(fault_lines(err, windows_path), fault_lines(expected, list_path))
+        self.assertEqual(os.listdir(self.out), ["new.exe"])
+
     def test_a_faulty_telephone_number_writes_nothing(self):
         for telephone in ("0743 1234567", "0743-", "０７４３-1234567", "0743-12-34"):
             with self.subTest(telephone=telephone):

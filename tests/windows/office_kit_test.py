@@ -6,10 +6,14 @@ ASCII flagged as UTF-8. And the tool's own file as Explorer and the loader
 read it: a window program with the program's icon, a Chinese version block
 naming it and a manifest for Windows 7 and later.
 
-Usage: office_kit_test.py KIT.zip PROGRAM.exe TOOL.exe VERSION
+Usage: office_kit_test.py KIT.zip PROGRAM.exe TOOL.exe VERSION LIST_FORMAT.h
+
+LIST_FORMAT.h is the header that sets the most rows a program holds, which
+the notes must give.
 """
 
 import os
+import re
 import struct
 import sys
 import unittest
@@ -20,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import pe  # noqa: E402
 
-KIT = PROGRAM = TOOL = VERSION = None
+KIT = PROGRAM = TOOL = VERSION = LIST_FORMAT = None
 TOOL_NAME = "生成查询程序"
 UTF8_NAME = 0x800
 WINDOWS_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
@@ -71,8 +75,10 @@ class KitTest(unittest.TestCase):
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "Notepad on Windows 7 needs the mark")
         text = data[3:].decode("utf-8")
         self.assertNotIn("\n", text.replace("\r\n", ""))
+        with open(LIST_FORMAT, encoding="utf-8") as f:
+            most_rows = re.search(r"kMaxRows = (\d+);", f.read()).group(1)
         for words in ("另存为", "CSV", "文本", "Excel", "WPS", TOOL_NAME + ".exe", "签名",
-                      "任何拿到这个文件的人"):
+                      "任何拿到这个文件的人", "先在 Excel 或 WPS 中关闭成绩表", most_rows):
             with self.subTest(words=words):
                 self.assertIn(words, text)
 
@@ -135,7 +141,7 @@ class ToolFileTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         raise SystemExit(__doc__)
-    KIT, PROGRAM, TOOL, VERSION = sys.argv[1:5]
+    KIT, PROGRAM, TOOL, VERSION, LIST_FORMAT = sys.argv[1:6]
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -4,7 +4,9 @@ it and read by the tests' reader program: the file dialogs are answered by
 typing a path into their file-name box. A faulty list shows every fault by
 its line and no way to save; a clean one saves a program that is the
 command's output for the same list, and that, started from the tool,
-answers a query for a row of it.
+answers a query for a row of it. Saving reads the list again and writes it
+as it is then, or nothing; a list held open as Excel holds it is told apart
+from a missing one; the window is used by keyboard alone.
 
 Usage: office_window_test.py TOOL READER GOOD_LIST BAD_LIST COMPILER
        TELEPHONE
@@ -13,12 +15,15 @@ TOOL is 生成查询程序.exe with the template beside it; COMPILER the native
 compile-candidate-list, whose faults the window must show by line.
 """
 
+import csv
 import hashlib
+import io
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,12 +34,16 @@ from candidate_list import read_rows  # noqa: E402
 from desktop_test import Snapshot  # noqa: E402
 from query_window import CAPTION as QUERY_CAPTION  # noqa: E402
 from wine import WineSession  # noqa: E402
+import pe  # noqa: E402
 
 TOOL = READER = GOOD = BAD = COMPILER = TELEPHONE = None
 CAPTION = "生成查询程序"
 TEMPLATE = "chengji-chaxun.exe"
+RT_RCDATA = 10
+LIST_RESOURCE = "CANDIDATE_LIST"
 # The window's controls by their ids.
-CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109}
+CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109,
+            "quit": 110}
 START_TIMEOUT = 60
 WAIT = 20
 session = None
@@ -54,6 +63,25 @@ def fault_lines(list_path):
     prefix = re.escape(list_path) + r":(\d+): "
     return [int(m.group(1)) for m in map(lambda ln: re.match(prefix, ln), run.stderr.splitlines())
             if m]
+
+
+def write_list(path, rows):
+    """rows as a UTF-8 list with the four columns."""
+    text = io.StringIO(newline="")
+    writer = csv.writer(text, lineterminator="\r\n")
+    writer.writerow(["准考证号", "姓名", "身份证号", "成绩"])
+    writer.writerows((r.ticket, r.name, r.id, r.score) for r in rows)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text.getvalue())
+
+
+def compiled(list_path):
+    """The list block the native compiler makes of a list."""
+    with tempfile.TemporaryDirectory(prefix="office-window-") as folder:
+        out = os.path.join(folder, "list.bin")
+        subprocess.run([COMPILER, list_path, TELEPHONE, out], check=True)
+        with open(out, "rb") as f:
+            return f.read()
 
 
 class Tool:
@@ -118,7 +146,7 @@ class Tool:
         self.type(path)
         self.key("Return")
 
-    def choose(self, list_path, telephone):
+    def choose(self, list_path, telephone, status="名单"):
         s = self.read()
         self.click(self.child(s, "telephone"))
         self.key("ctrl+a", "BackSpace")
@@ -126,7 +154,27 @@ class Tool:
         self.click(self.child(s, "choose"))
         self.answer_file_dialog("选择成绩表", list_path)
         return self.until(lambda s: s.top_level("#32770") is None and
-                          self.status(s).startswith("名单"), "the list checked")
+                          status in self.status(s), "the list checked")
+
+    def save_as(self, path, suggested=None):
+        """Clicks the save button, names path, and returns the texts of the
+        message box that follows; checks first that the dialog suggests the
+        name suggested."""
+        self.click(self.child(self.read(), "save"))
+        if suggested:
+            s = self.until(lambda s: s.top_level("#32770", "保存查询程序"), "the save dialog")
+            texts = [c["text"] for c in s.children[s.top_level("#32770", "保存查询程序")["hwnd"]]]
+            assert any(t.endswith(suggested) for t in texts), texts
+            assert not any(TEMPLATE in t for t in texts), texts
+        self.answer_file_dialog("保存查询程序", path)
+        # The message box has the tool's caption; the save dialog, which may
+        # still be closing, has its own.
+        s = self.until(lambda s: s.top_level("#32770", CAPTION) is not None, "a message box")
+        return " ".join(c["text"] for c in s.children[s.top_level("#32770", CAPTION)["hwnd"]])
+
+    def dismiss(self, key):
+        self.key(key)
+        self.until(lambda s: s.top_level("#32770", CAPTION) is None, "the message box to close")
 
     def close(self):
         """Closes the tool's windows, a message box first as it is in front
@@ -187,6 +235,35 @@ class OfficeWindowTest(unittest.TestCase):
         self.assertFalse(t.child(s, "save")["enabled"])
         self.assertEqual(os.listdir(self.out), [])
 
+    def test_a_long_report_ends_as_the_checker_words_it(self):
+        rows = read_rows(GOOD)
+        many = [r._replace(score="bad") for r in rows] * 4
+        write_list(os.path.join(self.lists, "many.csv"), many)
+        s = self.tool.choose("C:\\lists\\many.csv", TELEPHONE)
+        lines = [ln for ln in self.tool.faults(s).split("\r\n") if ln]
+        # The first hundred, then their number, as describeChinese writes it.
+        self.assertEqual(len(lines), 101)
+        self.assertTrue(all(ln.startswith("第") for ln in lines[:100]), lines)
+        run = subprocess.run([COMPILER, os.path.join(self.lists, "many.csv"), TELEPHONE,
+                              os.devnull + ".bin"], capture_output=True, text=True)
+        total = re.search(r"the first 100 of (\d+) faults are listed", run.stderr).group(1)
+        self.assertEqual(lines[100], f"共有{total}处错误，以上只列出前100处。")
+
+    def test_id_numbers_a_spreadsheet_may_have_rounded_are_named_and_saving_allowed(self):
+        rows = read_rows(GOOD)[:3]
+        weights = (7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2)
+        zeros = (f"4310221995{seq:05d}00" for seq in range(10000))
+        zeros = [d + "0" for d in zeros
+                 if "10X98765432"[sum(int(c) * w for c, w in zip(d, weights)) % 11] == "0"]
+        rows = [rows[0]._replace(id=zeros[0]), rows[1]._replace(id=zeros[1]), rows[2]]
+        write_list(os.path.join(self.lists, "zeros.csv"), rows)
+        s = self.tool.choose("C:\\lists\\zeros.csv", TELEPHONE)
+        self.assertTrue(self.tool.child(s, "save")["enabled"], self.tool.status(s))
+        named = [ln for ln in self.tool.faults(s).split("\r\n") if ln]
+        self.assertEqual(len(named), 2, named)
+        for line, number in zip(named, zeros):
+            self.assertTrue(line.startswith("请核对：") and number in line, line)
+
     def test_telephone_number_is_checked_as_the_build_checks_it(self):
         t = self.tool
         s = t.choose("C:\\lists\\good.csv", "0743 1234567")
@@ -204,16 +281,10 @@ class OfficeWindowTest(unittest.TestCase):
         t = self.tool
         s = t.choose("C:\\lists\\good.csv", TELEPHONE)
         rows = read_rows(GOOD)
-        self.assertIn(f"共 {len(rows)} 行", t.status(s))
-        t.click(t.child(s, "save"))
-        t.answer_file_dialog("保存查询程序", "C:\\out\\new.exe")
-        # The message box has the tool's caption; the save dialog, which may
-        # still be closing, has its own.
-        s = t.until(lambda s: s.top_level("#32770", CAPTION) is not None,
-                    "the offer to start the new program")
-        box = s.top_level("#32770", CAPTION)
-        texts = [c["text"] for c in s.children[box["hwnd"]]]
-        self.assertTrue(any("C:\\out\\new.exe" in text for text in texts), texts)
+        self.assertIn(f"共 {len(rows)} 名考生", t.status(s))
+        # The program is named after its list, never as the template.
+        text = t.save_as("C:\\out\\new.exe", suggested="good-查询程序.exe")
+        self.assertIn("C:\\out\\new.exe", text)
         self.assertEqual(os.listdir(self.out), ["new.exe"])
 
         # The command writes the very same file for the same list.
@@ -253,6 +324,103 @@ class OfficeWindowTest(unittest.TestCase):
                       "请把工具包整个解压到一个文件夹，再从那个文件夹里启动本工具", t.faults(s))
         self.assertFalse(t.child(s, "save")["enabled"])
         self.assertEqual(os.listdir(self.out), [])
+
+    def test_saves_the_list_as_it_is_when_saved(self):
+        """The clerk chooses the list, then mends it in Excel and saves it
+        again (or breaks or removes it) before she saves the program."""
+        t = self.tool
+        rows = read_rows(GOOD)
+        path = os.path.join(self.lists, "edited.csv")
+        mended = list(rows)
+        at = next(i for i, r in enumerate(rows) if r.score.replace(".", "").isdigit())
+        mended[at] = rows[at]._replace(score="19" if rows[at].score != "19" else "20")
+        broken = list(rows)
+        broken[at] = rows[at]._replace(score="abc")
+        for case, edited in (("mended", mended), ("broken", broken), ("removed", None)):
+            with self.subTest(case=case):
+                write_list(path, rows)
+                s = t.choose("C:\\lists\\edited.csv", TELEPHONE)
+                self.assertTrue(t.child(s, "save")["enabled"], t.status(s))
+                if edited is None:
+                    os.remove(path)
+                else:
+                    write_list(path, edited)
+                text = t.save_as(f"C:\\out\\{case}.exe")
+                if edited:
+                    self.assertIn("改过", text)
+                if case == "mended":
+                    self.assertIn(f"{len(rows)} 名考生", text)
+                    t.dismiss("n")
+                    written = pe.ProgramFile(os.path.join(self.out, "mended.exe")).resources()
+                    self.assertEqual(list(written[RT_RCDATA][LIST_RESOURCE].values()),
+                                     [compiled(path)])
+                else:
+                    self.assertIn("没有生成程序", text)
+                    if edited is None:
+                        self.assertIn("找不到这个文件", text)
+                    t.dismiss("Return")
+                    self.assertNotIn(f"{case}.exe", os.listdir(self.out))
+                    s = t.read()
+                    self.assertFalse(t.child(s, "save")["enabled"])
+                    if edited:
+                        self.assertIn("abc", t.faults(s))
+
+    def test_a_list_open_in_excel_is_told_apart_from_a_missing_one(self):
+        t = self.tool
+        held = "C:\\lists\\good.csv"
+        caption = "hold " + held
+        holder = session.launch(READER, "hold", held)
+        try:
+            wait_for(lambda: session.run(READER, "read", caption, timeout=WAIT)[0] == 0, WAIT, 0.1,
+                     "the list held open")
+            s = t.choose(held, TELEPHONE, status="在Excel或WPS中关闭它")
+            self.assertFalse(t.child(s, "save")["enabled"])
+            status, _, err = session.run("C:\\kit\\tool.exe", held, TELEPHONE,
+                                         "C:\\out\\new.exe")
+            self.assertEqual(status, 1)
+            self.assertIn("open in another program", err)
+        finally:
+            session.run(READER, "close", caption, timeout=WAIT)
+            holder.wait(WAIT)
+            session.output(holder)
+        status, _, err = session.run("C:\\kit\\tool.exe", "C:\\lists\\gone.csv", TELEPHONE,
+                                     "C:\\out\\new.exe")
+        self.assertEqual(status, 1)
+        self.assertIn("no such file", err)
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_the_window_by_keyboard(self):
+        t = self.tool
+        s = t.read()
+        keys = []
+        for name in ("choose", "save", "quit"):
+            m = re.search(r"\(&([A-Z])\)", t.child(s, name)["text"])
+            self.assertTrue(m, t.child(s, name)["text"])
+            keys.append(m.group(1))
+        self.assertEqual(len(set(keys)), len(keys), keys)
+
+        s = t.choose("C:\\lists\\bad.csv", TELEPHONE)
+        # Into the fault list and out of it again, either way (the save
+        # button is disabled, so skipped).
+        t.click(t.child(s, "telephone"))
+        for key, then in (("Tab", "faults"), ("Tab", "quit"), ("shift+Tab", "faults"),
+                          ("shift+Tab", "telephone"), ("Tab", "faults"), ("ctrl+Tab", "quit")):
+            t.key(key)
+            t.until(lambda s: s.state["focus"] == t.child(s, then)["hwnd"], f"{key} to {then}")
+
+        # Esc drops nothing: the key typed after it arrives in a window that
+        # still holds the checked list.
+        status = t.status(s)
+        t.click(t.child(s, "telephone"))
+        t.key("End", "Escape")
+        t.type("9")
+        s = t.until(lambda s: t.child(s, "telephone")["text"] == TELEPHONE + "9", "the key after Esc")
+        self.assertEqual(t.status(s), status)
+
+        # An access key opens the list's dialog, as a click does.
+        t.key("alt+o")
+        t.answer_file_dialog("选择成绩表", "C:\\lists\\good.csv")
+        t.until(lambda s: t.status(s).startswith("名单无误"), "the list chosen by keyboard")
 
     def query_window(self):
         status, out, _ = session.run(READER, "read", QUERY_CAPTION, timeout=WAIT)

@@ -13,6 +13,9 @@
 //                          moves the window's top-left corner to the
 //                          screen's pixel X, Y, as another program may, and
 //                          returns once the window has moved
+//   reader hold PATH       opens the file as Excel and WPS open a sheet, shared
+//                          with no one, and keeps it open until its window,
+//                          captioned "hold PATH", is closed
 //
 // Exits 0, 1 if no window has the caption, 2 on a wrong command line. A
 // window that does not answer within a second reads with an empty text
@@ -217,6 +220,36 @@ void becomeDpiAware()
         SetProcessDPIAware();
 }
 
+LRESULT CALLBACK holderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int hold(const wchar_t *path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = holderProc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = L"ReaderHold";
+    RegisterClassW(&cls);
+    const std::wstring caption = std::wstring(L"hold ") + path;
+    CreateWindowExW(0, cls.lpszClassName, caption.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                    nullptr, cls.hInstance, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    CloseHandle(file);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -226,6 +259,8 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     becomeDpiAware();
     const std::wstring_view command = argv[1];
+    if (command == L"hold")
+        return hold(argv[2]);
     HWND window = FindWindowW(nullptr, argv[2]);
     if (!window)
         return 1;

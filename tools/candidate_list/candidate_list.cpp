@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <csv.h>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 
@@ -26,6 +27,7 @@ constexpr std::u32string_view kBonus = U"(退役士兵加10分)";
 class Record {
 public:
     int line = 0;
+    int row = 0;
 
     // How many fields the record has, the empty ones counted.
     std::size_t width() const { return m_width; }
@@ -40,6 +42,14 @@ public:
             return {};
         const std::size_t start = at == m_filled.begin() ? 0 : (at - 1)->end;
         return std::string_view(m_text).substr(start, at->end - start);
+    }
+
+    // The fields that are not empty, in order.
+    std::vector<std::string_view> filled() const
+    {
+        std::vector<std::string_view> texts;
+        eachFilled([&](std::size_t, std::string_view text) { texts.push_back(text); });
+        return texts;
     }
 
     // Calls f(index, text) for each field that is not empty, in order.
@@ -93,13 +103,17 @@ struct ParseState {
     std::size_t count = 0; // records with a field that is not empty
     Record current;
     int recordLine = 0;
+    int recordRow = 0;
+    int breaksInCells = 0; // line breaks so far inside quoted fields, which end no row
 };
 
 void onField(void *text, std::size_t length, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
-    if (state.current.width() == 0)
+    if (state.current.width() == 0) {
         state.current.line = state.recordLine;
+        state.current.row = state.recordRow;
+    }
     state.current.add(text ? std::string_view(static_cast<const char *>(text), length)
                            : std::string_view());
 }
@@ -161,31 +175,43 @@ std::optional<Fault> parseCsv(std::string_view text, ParseState &state)
     std::optional<Fault> fault;
     int line = 0;
     int quoteLine = 0; // the line where the quoted field still open began
+    int quoteRow = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = detail::lineEnd(text, start);
         ++line;
-        if (quoteLine == 0)
+        if (quoteLine == 0) {
             state.recordLine = line;
+            state.recordRow = line - state.breaksInCells;
+        }
         const std::string_view chunk = text.substr(start, end - start);
         if (csv_parse(&parser, chunk.data(), chunk.size(), onField, onRecordEnd, &state) !=
             chunk.size()) {
             const int error = csv_error(&parser);
             fault = Fault{.line = line,
+                          .row = line - state.breaksInCells,
                           .kind = FaultKind::MalformedCsv,
                           .text = asciiText(csv_strerror(error)),
                           .number = static_cast<std::size_t>(error)};
             break;
         }
         // After a line break, a field is still going only inside quotes.
-        if (parser.quoted == 0)
+        if (parser.quoted == 0) {
             quoteLine = 0;
-        else if (quoteLine == 0)
-            quoteLine = line;
+        } else {
+            if (quoteLine == 0) {
+                quoteLine = line;
+                quoteRow = line - state.breaksInCells;
+            }
+            if (chunk.ends_with('\n') || chunk.ends_with('\r'))
+                ++state.breaksInCells;
+        }
         start = end;
     }
-    if (!fault && csv_fini(&parser, onField, onRecordEnd, &state) != 0)
+    if (!fault && csv_fini(&parser, onField, onRecordEnd, &state) != 0) {
         fault = lineFault(quoteLine > 0 ? quoteLine : line, FaultKind::UnclosedQuote);
+        fault->row = quoteLine > 0 ? quoteRow : line - state.breaksInCells;
+    }
     csv_free(&parser);
     return fault;
 }
@@ -244,8 +270,28 @@ bool isScore(std::u32string_view s)
 // is set for the faults that name one.
 using FormatRule = std::optional<FaultKind> (*)(std::u32string_view, char32_t &);
 
+// 4.30103E+17: what a spreadsheet shows and saves of a long number it took
+// for a number rather than text.
+bool isScientific(std::u32string_view v)
+{
+    const std::size_t e = v.find_first_of(U"Ee");
+    if (e == std::u32string_view::npos || e == 0 || !isDigit(v[0]))
+        return false;
+    std::u32string_view mantissa = v.substr(0, e);
+    std::u32string_view exponent = v.substr(e + 1);
+    if (mantissa.size() > 2 && mantissa[1] == U'.')
+        mantissa = mantissa.substr(2);
+    else if (mantissa.size() != 1)
+        return false;
+    if (!exponent.empty() && exponent[0] == U'+')
+        exponent.remove_prefix(1);
+    return allDigits(mantissa) && !exponent.empty() && allDigits(exponent);
+}
+
 std::optional<FaultKind> ticketRule(std::u32string_view v, char32_t &)
 {
+    if (isScientific(v))
+        return FaultKind::ExcelNumber;
     if (v.size() == 11 && allDigits(v))
         return std::nullopt;
     return FaultKind::TicketNotElevenDigits;
@@ -253,6 +299,8 @@ std::optional<FaultKind> ticketRule(std::u32string_view v, char32_t &)
 
 std::optional<FaultKind> idRule(std::u32string_view v, char32_t &character)
 {
+    if (isScientific(v))
+        return FaultKind::ExcelNumber;
     const bool shaped = v.size() == 18 && allDigits(v.substr(0, 17)) &&
                         (isDigit(v[17]) || v[17] == U'X' || v[17] == U'x');
     if (!shaped)
@@ -326,7 +374,8 @@ std::string_view kept(std::string_view utf8)
     return utf8.substr(0, cut);
 }
 
-std::optional<Fault> checkValue(const ColumnRule &column, int line, std::u32string_view value)
+std::optional<Fault> checkValue(const ColumnRule &column, int line, int row,
+                                std::u32string_view value)
 {
     std::optional<FaultKind> kind;
     char32_t character = 0;
@@ -339,12 +388,128 @@ std::optional<Fault> checkValue(const ColumnRule &column, int line, std::u32stri
     if (!kind)
         return std::nullopt;
     return Fault{.line = line,
+                 .row = row,
                  .column = column.column,
                  .kind = *kind,
                  // Far more than any message quotes, and never a copy
                  // of a field of megabytes.
                  .text = std::u32string(value.substr(0, kKeptText)),
                  .character = character};
+}
+
+// The record as its line reads, empty fields and all, as far as a message
+// can quote it: a header padded out to the sheet's last column, or a file of
+// nothing but commas, is never spelled out whole.
+std::u32string joined(const Record &record)
+{
+    constexpr std::size_t kMost = 1024;
+    std::string text;
+    std::size_t commas = 0; // field i follows i commas
+    record.eachFilled([&](std::size_t index, std::string_view field) {
+        if (text.size() >= kMost)
+            return;
+        text.append(std::min(index - commas, kMost), ',');
+        text += kept(field);
+        commas = index;
+    });
+    if (record.width() > 0 && text.size() < kMost)
+        text.append(std::min(record.width() - 1 - commas, kMost - text.size()), ',');
+    return detail::utf8ToCodePoints(text);
+}
+
+std::u32string withoutBlanks(std::u32string_view text)
+{
+    std::u32string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char32_t c) { return !isBlank(c); });
+    return out;
+}
+
+bool holdsEveryName(const Record &record)
+{
+    return std::all_of(kColumns.begin(), kColumns.end(), [&](const ColumnRule &c) {
+        const auto names = record.filled();
+        return std::find(names.begin(), names.end(), c.header) != names.end();
+    });
+}
+
+// A header that is not where or not what it should be as a whole: below a
+// title row, or split by another character than the comma. One fault says
+// so, instead of four columns missing.
+std::optional<Fault> misplacedHeader(const std::vector<Record> &records)
+{
+    const Record &first = records.front();
+    if (holdsEveryName(first))
+        return std::nullopt;
+    constexpr std::size_t kTitleRows = 10;
+    for (std::size_t i = 1; i < records.size() && i <= kTitleRows; ++i) {
+        if (holdsEveryName(records[i]))
+            return Fault{.line = first.line,
+                         .row = first.row,
+                         .kind = FaultKind::HeaderBelowTitle,
+                         .text = joined(first),
+                         .number = static_cast<std::size_t>(records[i].line),
+                         .position = static_cast<std::size_t>(records[i].row)};
+    }
+    // Four columns split by commas are a CSV, whatever their names hold.
+    if (first.width() >= kColumns.size())
+        return std::nullopt;
+    const std::u32string header = joined(first);
+    for (const char32_t separator : {U'\t', U';', U'\uFF1B', U'\uFF0C', U'\u3001'}) {
+        if (header.find(separator) == std::u32string::npos)
+            continue;
+        const bool named = std::any_of(kColumns.begin(), kColumns.end(), [&](const ColumnRule &c) {
+            return header.find(detail::utf8ToCodePoints(c.header)) != std::u32string::npos;
+        });
+        if (named)
+            return Fault{.line = first.line,
+                         .row = first.row,
+                         .kind = FaultKind::HeaderNotCommaSeparated,
+                         .text = header,
+                         .character = separator};
+    }
+    return std::nullopt;
+}
+
+// Why a column's name is not in the header: a field that is the name with a
+// blank, or one that holds it in other words (准考证号码, 笔试成绩), else
+// the name is missing.
+Fault missingColumn(const Record &header, const ColumnRule &column)
+{
+    Fault fault{.line = header.line,
+                .row = header.row,
+                .column = column.column,
+                .kind = FaultKind::HeaderLacksColumn,
+                .text = joined(header)};
+    const std::u32string name = detail::utf8ToCodePoints(column.header);
+    std::optional<std::u32string> worded; // the one field that may be meant
+    std::size_t wordings = 0;
+    for (const std::string_view field : header.filled()) {
+        const std::u32string found = detail::utf8ToCodePoints(field);
+        const std::u32string bare = withoutBlanks(found);
+        const bool another = std::any_of(kColumns.begin(), kColumns.end(),
+                                         [&](const ColumnRule &c) { return field == c.header; });
+        if (another || bare.empty())
+            continue;
+        if (bare == name) {
+            fault.kind = FaultKind::HeaderNameWithSpace;
+            fault.text = found;
+            return fault;
+        }
+        if (bare.size() >= 2 &&
+            (bare.find(name) != std::u32string::npos || name.find(bare) != std::u32string::npos)) {
+            if (!worded)
+                worded = found;
+            ++wordings;
+        }
+    }
+    // 笔试成绩 and 面试成绩 both hold 成绩: which is meant is the clerk's to
+    // say, and the header as found shows both.
+    if (wordings == 1) {
+        fault.kind = FaultKind::HeaderNameWorded;
+        fault.text = *worded;
+    }
+    return fault;
 }
 
 // Where each of the four columns stands in the header, or faults.
@@ -358,17 +523,17 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
                 continue;
             if (found[c])
                 faults.push_back({.line = header.line,
+                                  .row = header.row,
                                   .column = kColumns[c].column,
-                                  .kind = FaultKind::HeaderColumnTwice});
+                                  .kind = FaultKind::HeaderColumnTwice,
+                                  .text = joined(header)});
             found[c] = i;
         }
     });
     std::array<std::size_t, 4> where{};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (!found[c])
-            faults.push_back({.line = header.line,
-                              .column = kColumns[c].column,
-                              .kind = FaultKind::HeaderLacksColumn});
+            faults.push_back(missingColumn(header, kColumns[c]));
         else
             where[c] = *found[c];
     }
@@ -516,21 +681,30 @@ ReadResult read(std::string_view bytes)
         faults.push_back(fileFault(FaultKind::TooManyRows, parsed.count - 1));
         return result;
     }
+    if (auto fault = misplacedHeader(records)) {
+        faults.push_back(std::move(*fault));
+        return result;
+    }
     const auto where = findColumns(records.front(), faults);
     if (!where)
         return result;
 
-    std::array<std::unordered_map<std::u32string, int>, 4> seen;
+    // The line and row where each value of a unique column stands first.
+    std::array<std::unordered_map<std::u32string, std::pair<int, int>>, 4> seen;
+    std::vector<std::size_t> zeroEnded; // rows whose ID number passed and ends in 000
+    std::size_t endInZeros = 0;
     std::vector<Row> rows;
     rows.reserve(records.size() - 1);
     for (auto record = records.begin() + 1; record != records.end(); ++record) {
         Row row;
         row.line = record->line;
+        row.row = record->row;
         bool complete = true;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::size_t index = (*where)[c];
             if (index >= record->width()) {
                 faults.push_back({.line = row.line,
+                                  .row = row.row,
                                   .column = kColumns[c].column,
                                   .kind = FaultKind::ShortRow,
                                   .number = record->width(),
@@ -542,24 +716,47 @@ ReadResult read(std::string_view bytes)
         }
         if (!complete)
             continue;
+        bool idPassed = false;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::u32string &value = row.*kColumns[c].field;
-            if (auto fault = checkValue(kColumns[c], row.line, value)) {
+            if (kColumns[c].column == Column::Id && value.ends_with(U"000"))
+                ++endInZeros;
+            if (auto fault = checkValue(kColumns[c], row.line, row.row, value)) {
                 faults.push_back(std::move(*fault));
                 continue;
             }
+            if (kColumns[c].column == Column::Id)
+                idPassed = true;
             if (!kColumns[c].unique)
                 continue;
-            auto [at, inserted] = seen[c].emplace(value, row.line);
+            auto [at, inserted] = seen[c].emplace(value, std::pair(row.line, row.row));
             if (!inserted)
                 faults.push_back({.line = row.line,
+                                  .row = row.row,
                                   .column = kColumns[c].column,
                                   .kind = FaultKind::Duplicate,
                                   .text = value,
-                                  .number = static_cast<std::size_t>(at->second)});
+                                  .number = static_cast<std::size_t>(at->second.first),
+                                  .position = static_cast<std::size_t>(at->second.second)});
         }
         rows.push_back(std::move(row));
+        if (idPassed && rows.back().id.ends_with(U"000"))
+            zeroEnded.push_back(rows.size() - 1);
     }
+
+    // A spreadsheet keeps 15 digits of a number: an ID number it held as one
+    // ends in 000, and passes the check character one time in eleven. By
+    // chance one ID number in about 1100 ends so; many more than that is the
+    // mark of such a sheet, and each one that passed is worth a look.
+    if (endInZeros >= 2 && endInZeros * 100 > rows.size())
+        for (const std::size_t at : zeroEnded)
+            result.warnings.push_back({.line = rows[at].line,
+                                       .row = rows[at].row,
+                                       .column = Column::Id,
+                                       .kind = FaultKind::IdEndsInZeros,
+                                       .text = rows[at].id,
+                                       .number = endInZeros,
+                                       .position = rows.size()});
 
     if (rows.empty() && faults.empty())
         faults.push_back(fileFault(FaultKind::NoCandidate));
@@ -573,20 +770,30 @@ ReadResult read(std::span<const std::uint8_t> bytes)
     return read(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
-std::optional<ReadResult> readFile(const std::filesystem::path &path)
+std::optional<FileBytes> readFileBytes(const std::filesystem::path &path)
 {
-    const whole_file::Read file = whole_file::read(path, kMaxFileBytes);
+    whole_file::Read file = whole_file::read(path, kMaxFileBytes);
     if (!file.fault)
-        return read(file.bytes);
+        return FileBytes{.bytes = std::move(file.bytes), .fault = std::nullopt};
     switch (*file.fault) {
     case whole_file::ReadFault::NotRegularFile:
-        return ReadResult{.rows = {}, .faults = {fileFault(FaultKind::NotRegularFile)}};
+        return FileBytes{.bytes = {}, .fault = fileFault(FaultKind::NotRegularFile)};
     case whole_file::ReadFault::TooLarge:
-        return ReadResult{.rows = {}, .faults = {fileFault(FaultKind::FileTooLarge, file.size)}};
+        return FileBytes{.bytes = {}, .fault = fileFault(FaultKind::FileTooLarge, file.size)};
     case whole_file::ReadFault::Unreadable:
         break;
     }
     return std::nullopt;
+}
+
+std::optional<ReadResult> readFile(const std::filesystem::path &path)
+{
+    auto file = readFileBytes(path);
+    if (!file)
+        return std::nullopt;
+    if (file->fault)
+        return ReadResult{.rows = {}, .faults = {std::move(*file->fault)}, .warnings = {}};
+    return read(file->bytes);
 }
 
 std::string renderEnglish(const Fault &f)
@@ -597,6 +804,13 @@ std::string renderEnglish(const Fault &f)
         "; open it in Excel or WPS and save it with 另存为 as CSV (comma-separated), then use "
         "that file";
     switch (f.kind) {
+    case FaultKind::ListMissing:
+        return "there is no such file";
+    case FaultKind::ListLocked:
+        return "the file is open in another program (Excel or WPS?) that lets no one else read "
+               "it; close it there and try again";
+    case FaultKind::ListUnreadable:
+        return "the file cannot be read";
     case FaultKind::XlsxWorkbook:
         return "the file is a workbook (.xlsx), not a CSV" + saveAsCsv;
     case FaultKind::XlsWorkbook:
@@ -621,7 +835,9 @@ std::string renderEnglish(const Fault &f)
         return "the list holds no candidate";
     case FaultKind::TooManyRows:
         return "the list holds " + number(f.number) + " candidates; at most " + number(kMaxRows) +
-               " fit the 16-bit row position";
+               " fit the 16-bit row position: split the list and make a program of each part";
+    case FaultKind::ListTooLarge:
+        return "a text of the list is too long for the program to hold";
     case FaultKind::NotUtf8AfterBom:
         return "the file starts with a UTF-8 byte-order mark but is not UTF-8 here";
     case FaultKind::NeitherUtf8NorGb18030:
@@ -631,9 +847,25 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::UnclosedQuote:
         return "a quoted field opens here and is not closed before the end of the file";
     case FaultKind::HeaderLacksColumn:
-        return "the header lacks the column " + head;
+        return "the header " + shown(f.text, "\"", "\"", Escape::English) + " lacks the column " +
+               head;
     case FaultKind::HeaderColumnTwice:
-        return "the column " + head + " appears twice in the header";
+        return "the column " + head + " appears twice in the header " +
+               shown(f.text, "\"", "\"", Escape::English);
+    case FaultKind::HeaderNameWithSpace:
+        return "the header names the column " + head + " " +
+               shown(f.text, "\"", "\"", Escape::English) + ", with a space; write it " + head +
+               " without one";
+    case FaultKind::HeaderNameWorded:
+        return "the header names a column " + shown(f.text, "\"", "\"", Escape::English) +
+               " where the column must be named " + head + " exactly";
+    case FaultKind::HeaderNotCommaSeparated:
+        return "the header " + shown(f.text, "\"", "\"", Escape::English) + " is split by " +
+               codePoint(f.character) + ", not by commas: the file is not a CSV" + saveAsCsv;
+    case FaultKind::HeaderBelowTitle:
+        return "this row " + shown(f.text, "\"", "\"", Escape::English) +
+               " is not the header, which is on line " + number(f.number) +
+               "; delete the rows above the header";
     case FaultKind::ShortRow:
         return "the row has " + number(f.number) + " fields, but " + head + " is field " +
                number(f.position);
@@ -643,6 +875,10 @@ std::string renderEnglish(const Fault &f)
         return value + " contains a space";
     case FaultKind::TicketNotElevenDigits:
         return value + " is not 11 digits";
+    case FaultKind::ExcelNumber:
+        return value + " is a number a spreadsheet turned into a floating-point one, and its "
+                       "last digits are lost; format the column as text and type the number in "
+                       "again";
     case FaultKind::IdNotShaped:
         return value + " is not 17 digits followed by a digit or an upper-case X";
     case FaultKind::IdLowerCaseX:
@@ -660,21 +896,47 @@ std::string renderEnglish(const Fault &f)
                        "followed by (退役士兵加10分)";
     case FaultKind::Duplicate:
         return value + " is already on line " + number(f.number);
+    case FaultKind::IdEndsInZeros:
+        return "warning: " + value + " ends in 000, as " + number(f.number) + " of the " +
+               number(f.position) +
+               " ID numbers do: a spreadsheet that held them as numbers turned their last three "
+               "digits into 000; check it against the original record";
+    case FaultKind::TelephoneMissing:
+        return "no telephone number is given";
     case FaultKind::TelephoneNotShaped:
         return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
                " is not ASCII digits, one hyphen, ASCII digits, as 0743-1234567";
+    case FaultKind::TelephoneMobile:
+        return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
+               " is a mobile number; give the office's number with its area code, as "
+               "0743-1234567";
+    case FaultKind::TelephoneTooLong:
+        return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
+               " is longer than " + number(f.number) +
+               " characters, the most the help panel shows on one line";
     }
     return {};
 }
 
 std::string renderChinese(const Fault &f)
 {
-    const std::string at = f.line > 0 ? "第" + number(static_cast<std::size_t>(f.line)) + "行" : "";
+    // The clerk finds the fault in her spreadsheet, by its row; the file's
+    // line is told only where the row is not known.
+    const int where = f.row > 0 ? f.row : f.line;
+    const std::string at = where > 0 ? "第" + number(static_cast<std::size_t>(where)) + "行" : "";
     const std::string head(headerOf(f.column));
     const std::string value = at + "的" + head + shown(f.text, "“", "”", Escape::Chinese);
     const std::string saveAsCsv = "请用Excel或WPS打开它，点“另存为”，保存类型选“CSV（逗号分隔）”，"
                                   "再选用存好的CSV文件。";
+    const std::string retype = "请把这一栏设为“文本”格式（选中整列→右键→设置单元格格式→文本），"
+                               "再照原始资料重新输入号码。";
     switch (f.kind) {
+    case FaultKind::ListMissing:
+        return "找不到这个文件：它可能已被移走、改名或删除。请重新选择成绩表。";
+    case FaultKind::ListLocked:
+        return "这个文件正在Excel或WPS中打开着，工具读不了它。请先在Excel或WPS中关闭它，再试一次。";
+    case FaultKind::ListUnreadable:
+        return "读不出这个文件，请换一个文件。";
     case FaultKind::XlsxWorkbook:
         return "这个文件是Excel工作簿（.xlsx），不是CSV文件。" + saveAsCsv;
     case FaultKind::XlsWorkbook:
@@ -697,8 +959,10 @@ std::string renderChinese(const Fault &f)
     case FaultKind::NoCandidate:
         return "名单里只有表头，没有考生。";
     case FaultKind::TooManyRows:
-        return "名单有" + number(f.number) + "名考生，太多了：最多只能有" + number(kMaxRows) +
-               "名。";
+        return "名单有" + number(f.number) + "名考生，太多了：一个查询程序最多只能有" +
+               number(kMaxRows) + "名。请把名单分成几份，每份分别生成查询程序。";
+    case FaultKind::ListTooLarge:
+        return "名单里有一项太长，写不进查询程序。";
     case FaultKind::NotUtf8AfterBom:
         return at + "的文字不是UTF-8编码，可文件开头标明是UTF-8。请把表格重新另存为CSV。";
     case FaultKind::NeitherUtf8NorGb18030:
@@ -712,9 +976,25 @@ std::string renderChinese(const Fault &f)
     case FaultKind::UnclosedQuote:
         return at + "有一个引号没有配对：从这里起到文件末尾都没有结束的引号。";
     case FaultKind::HeaderLacksColumn:
-        return at + "的表头缺少“" + head + "”一栏。";
+        return at + "的表头" + shown(f.text, "“", "”", Escape::Chinese) + "里没有“" + head +
+               "”一栏。表头要有准考证号、姓名、身份证号、成绩四栏，名称一字不差。";
     case FaultKind::HeaderColumnTwice:
-        return at + "的表头里“" + head + "”一栏出现了两次。";
+        return at + "的表头" + shown(f.text, "“", "”", Escape::Chinese) + "里“" + head +
+               "”一栏出现了两次。";
+    case FaultKind::HeaderNameWithSpace:
+        return at + "的表头里的" + shown(f.text, "“", "”", Escape::Chinese) + "有空格，请改为“" +
+               head + "”。";
+    case FaultKind::HeaderNameWorded:
+        return at + "的表头里的" + shown(f.text, "“", "”", Escape::Chinese) + "应改为“" + head +
+               "”：四栏的名称要一字不差。";
+    case FaultKind::HeaderNotCommaSeparated:
+        return at + "的表头" + shown(f.text, "“", "”", Escape::Chinese) + "是用" +
+               (f.character == U'\t' ? std::string("制表符")
+                                     : "“" + toUtf8(std::u32string(1, f.character)) + "”") +
+               "分隔的，不是逗号分隔的CSV文件。" + saveAsCsv;
+    case FaultKind::HeaderBelowTitle:
+        return at + shown(f.text, "“", "”", Escape::Chinese) + "不是表头，表头在第" +
+               number(f.position) + "行。请删去表头上面的行，让表头成为第1行，再另存为CSV。";
     case FaultKind::ShortRow:
         return at + "只有" + number(f.number) + "栏，缺少" + head + "（应在第" +
                number(f.position) + "栏）。";
@@ -723,7 +1003,15 @@ std::string renderChinese(const Fault &f)
     case FaultKind::ContainsSpace:
         return value + "里有空格，请删去。";
     case FaultKind::TicketNotElevenDigits:
+        // A spreadsheet that took the ticket for a number dropped its
+        // leading zeros.
+        if (f.text.size() >= 8 && f.text.size() < 11 && allDigits(f.text))
+            return value + "只有" + number(f.text.size()) +
+                   "位数字，应为11位。如果号码本以0开头，是Excel把它当成了数字，去掉了开头的0：" +
+                   retype;
         return value + "不是11位数字。";
+    case FaultKind::ExcelNumber:
+        return value + "已被Excel变成了数字（科学计数法），后几位已经丢失。" + retype;
     case FaultKind::IdNotShaped:
         return value + "不是18位：应为17位数字，再加一位数字或大写X。";
     case FaultKind::IdLowerCaseX:
@@ -740,10 +1028,22 @@ std::string renderChinese(const Fault &f)
         return value + "写法不对，应写成80.8、80、0(缺考)、0(违纪)，或在分数后加(退役士兵加10分)，"
                        "括号用英文括号。";
     case FaultKind::Duplicate:
-        return value + "与第" + number(f.number) + "行重复。";
+        return value + "与第" + number(f.position > 0 ? f.position : f.number) + "行重复。";
+    case FaultKind::IdEndsInZeros:
+        return "请核对：" + value + "以000结尾。名单里有" + number(f.number) +
+               "个身份证号以000结尾，多得不寻常：Excel把身份证号当成数字时，会把末三位变成000。";
+    case FaultKind::TelephoneMissing:
+        return "请填写联系电话：区号、一个减号、号码，都用半角数字，例如0743-1234567。";
     case FaultKind::TelephoneNotShaped:
         return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) +
                "写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-1234567。";
+    case FaultKind::TelephoneMobile:
+        return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) +
+               "是手机号码。这里要填本机构带区号的办公电话：区号、一个减号、号码，例如0743-"
+               "1234567。";
+    case FaultKind::TelephoneTooLong:
+        return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) + "太长：最多" +
+               number(f.number) + "个字符，否则说明窗口里一行放不下。";
     }
     return {};
 }
@@ -768,9 +1068,13 @@ std::string describeChinese(const std::vector<Fault> &faults)
     std::string out;
     for (std::size_t i = 0; i < faults.size() && i < kShownFaults; ++i)
         out += renderChinese(faults[i]) + '\n';
-    if (faults.size() > kShownFaults)
-        out += "共有" + number(faults.size()) + "处错误，以上只列出前" + number(kShownFaults) +
-               "处。\n";
+    if (faults.size() > kShownFaults) {
+        const bool warningsOnly = std::all_of(faults.begin(), faults.end(), [](const Fault &f) {
+            return f.kind == FaultKind::IdEndsInZeros;
+        });
+        out += "共有" + number(faults.size()) + (warningsOnly ? "处要核对" : "处错误") +
+               "，以上只列出前" + number(kShownFaults) + "处。\n";
+    }
     return out;
 }
 

@@ -9,7 +9,9 @@
 // a byte-order mark, or GB18030/GBK; CRLF or LF; quoted fields; the four
 // columns found by their header names in any order, other columns ignored.
 // Faults are values; renderEnglish is what the build log prints and
-// renderChinese what a clerk reads.
+// renderChinese what a clerk reads; describe and describeChinese are the
+// whole report of each, which the build, the office tool's command and its
+// window all print.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +43,8 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kShownFaults = 100;
 
 struct Row {
-    int line = 0;
+    int line = 0; // where the row starts in the file
+    int row = 0;  // the spreadsheet's row, which a cell of several lines is still one of
     std::u32string ticket;
     std::u32string name;
     std::u32string id;
@@ -51,6 +54,10 @@ struct Row {
 enum class Column { None, Ticket, Name, Id, Score };
 
 enum class FaultKind {
+    // The file as the office tool opens it.
+    ListMissing,    // no such file
+    ListLocked,     // open in a program that lets no one else read it, as Excel and WPS do
+    ListUnreadable, //
     // The file as a whole.
     XlsxWorkbook,      // a zip: an Excel or WPS workbook, not its CSV
     XlsWorkbook,       // an OLE2 compound file: the old workbook format
@@ -61,33 +68,46 @@ enum class FaultKind {
     FileTooLarge,      // number: the file's size in bytes
     NoCandidate,       // a header and no row
     TooManyRows,       // number: the rows the list holds
+    ListTooLarge,      // a text longer than the program's list can hold
     // Text and CSV, at a line.
     NotUtf8AfterBom,       //
     NeitherUtf8NorGb18030, //
     MalformedCsv,          // text: the CSV parser's own words
     UnclosedQuote,         // line: where the quoted field opens
-    // The header, at its line; column names the column.
-    HeaderLacksColumn,
-    HeaderColumnTwice,
+    // The header, at its line; column names the column, text the header as
+    // found (all its fields, joined by commas).
+    HeaderLacksColumn,       //
+    HeaderColumnTwice,       //
+    HeaderNameWithSpace,     // text: the field that is the name with blanks
+    HeaderNameWorded,        // text: the field that holds the name in other words
+    HeaderNotCommaSeparated, // character: the separator the file uses instead
+    HeaderBelowTitle,        // text: the first row; number, position: the header's line and row
     // A row, at its line; column names the column and text holds its value.
     ShortRow,              // number: the fields the row has; position: the column's field
     EmptyValue,            //
     ContainsSpace,         //
     TicketNotElevenDigits, //
+    ExcelNumber,           // a number a spreadsheet turned into 4.30103E+17
     IdNotShaped,           //
     IdLowerCaseX,          //
     IdWrongCheckCharacter, // character: the check character the number needs
     NameNotHan,            //
     NameOutsideGbk,        // character: the first one outside GBK
     ScoreNotAScore,        //
-    Duplicate,             // number: the line that holds the value first
+    Duplicate,             // number: the line that holds the value first; position: its row
+    // Warnings, which keep no list from being written.
+    IdEndsInZeros, // number: how many ID numbers of the list end in 000
     // Not of the list: the telephone number the help panel gives
-    // (checkTelephone, telephone.h).
-    TelephoneNotShaped, // text: the telephone number
+    // (checkTelephone, telephone.h); text: the telephone number.
+    TelephoneMissing,   //
+    TelephoneNotShaped, //
+    TelephoneMobile,    // a mobile number, where an office's landline is asked for
+    TelephoneTooLong,   // number: the most characters the help panel shows on its line
 };
 
 struct Fault {
     int line = 0; // 0: the file as a whole
+    int row = 0;  // the spreadsheet's row at line, where it is known
     Column column = Column::None;
     FaultKind kind = FaultKind::EmptyFile;
     std::u32string text; // the text at fault
@@ -101,26 +121,34 @@ struct Fault {
 struct ReadResult {
     std::vector<Row> rows; // empty whenever faults is not
     std::vector<Fault> faults;
+    std::vector<Fault> warnings; // to be looked at, but no reason to refuse the list
 };
 
 ReadResult read(std::string_view bytes);
 ReadResult read(std::span<const std::uint8_t> bytes);
-// The list in the file at path, refused as a whole, before it is read, if
-// the path names no regular file or one larger than kMaxFileBytes; nothing
-// if it cannot be read at all.
+// The bytes of a list's file, or the one fault that refuses the file before
+// a byte of it is read: the path names no regular file, or one larger than
+// kMaxFileBytes. Nothing if it cannot be read at all.
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    std::optional<Fault> fault;
+};
+std::optional<FileBytes> readFileBytes(const std::filesystem::path &path);
+// The list in the file at path, so refused or read; nothing if it cannot be
+// read at all.
 std::optional<ReadResult> readFile(const std::filesystem::path &path);
 
 // One fault in a sentence, without file or line: "姓名 "张" is not 2 to 4 Han
 // characters".
 std::string renderEnglish(const Fault &fault);
-// One fault as a plain Chinese sentence, with its line and column name:
-// "第2行：姓名“张”不是2到4个汉字。"
+// One fault as a plain Chinese sentence, with its spreadsheet row and column
+// name: "第2行的姓名“张”不是2到4个汉字。"
 std::string renderChinese(const Fault &fault);
 
 // "path:line: message" lines, one per fault, the first kShownFaults of them
 // and then their number.
 std::string describe(std::string_view path, const std::vector<Fault> &faults);
-// The same in Chinese, one sentence a line.
+// The same in Chinese, one sentence a line, as the clerk reads it.
 std::string describeChinese(const std::vector<Fault> &faults);
 
 // The GB 11643 check character for the first 17 digits of an ID number.

@@ -1,15 +1,21 @@
 #pragma once
 
 // The telephone number the help panel gives for questions: ASCII digits, one
-// hyphen, ASCII digits, as 0743-1234567. The build and the office's tool
-// both hold a number to this before it goes into a program file.
+// hyphen, ASCII digits, as 0743-1234567, an office's number with its area
+// code. The build and the office's tool both hold a number to this before it
+// goes into a program file.
 
 #include "candidate_list.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace candidate_list {
+
+// The help panel's last line holds the number after its words; longer than
+// this and the number runs past the panel's edge.
+inline constexpr std::size_t kMaxTelephoneLength = 20;
 
 bool acceptableTelephone(std::string_view text);
 

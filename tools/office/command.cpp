@@ -1,8 +1,9 @@
 // The tool as a command for scripts and tests:
 //   生成查询程序.exe LIST.csv TELEPHONE OUT.exe [TEMPLATE.exe]
-// Status 0 once OUT.exe is written whole, 1 with every fault on the error
-// output as the build log prints them (nothing written), 2 for a wrong
-// command line.
+// Status 0 once OUT.exe is written whole (with any warnings on the error
+// output), 1 with the faults on the error output as the build log prints
+// them, the first hundred and then their number (nothing written), 2 for a
+// wrong command line.
 //
 // The tool is a window program, so it has no console of its own: it writes to
 // the output handles it was started with (a script's redirection or pipe),
@@ -80,12 +81,19 @@ int runCommand(int argc, wchar_t **argv)
     const std::string list = utf8(listPath);
     const std::string output = utf8(outPath);
 
-    const auto read = checkFile(listPath, telephone);
-    if (!read) {
-        err.write(list + ": cannot be read\n");
+    const auto file = readList(listPath);
+    if (!file) {
+        err.write(list + ": " + listFault(whyUnreadable(listPath)).english + "\n");
         return 1;
     }
-    const CheckedList &checked = *read;
+    if (file->fault) {
+        err.write(buildLog(list, {*file->fault}) + list + ": " + plural(1, "fault") + "; " +
+                  output + " is not written\n");
+        return 1;
+    }
+    const auto checked = check(
+        std::string_view(reinterpret_cast<const char *>(file->bytes.data()), file->bytes.size()),
+        telephone);
     if (!checked.faults.empty()) {
         err.write(buildLog(list, checked.faults) + list + ": " +
                   plural(checked.faults.size(), "fault") + "; " + output + " is not written\n");
@@ -104,6 +112,7 @@ int runCommand(int argc, wchar_t **argv)
             ": is the template, the tool or the list itself; write the new program elsewhere\n");
         return 1;
     }
+    err.write(buildLog(list, checked.warnings));
     const auto made = makeProgram(checked, telephone, *program);
     if (made.fault) {
         err.write(utf8(templatePath) + ": " + made.fault->english + "\n");

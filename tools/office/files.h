@@ -4,6 +4,8 @@
 // template only ever opened for reading, and a new program written beside its
 // final name and moved there whole, so no half-written .exe is ever left.
 
+#include "candidate_list/candidate_list.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +21,11 @@ std::string utf8(std::wstring_view text);
 // The template program, or nothing if it cannot be read or is no program's
 // size.
 std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path);
+
+// Why readFile could not read path: ListMissing, ListLocked (open in a
+// program that shares it with no one, as Excel and WPS open a sheet) or
+// ListUnreadable.
+candidate_list::FaultKind whyUnreadable(const std::wstring &path);
 
 // Whether both paths name one existing file (by its volume and file index,
 // so another spelling or a link of the same file counts too).

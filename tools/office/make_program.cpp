@@ -2,30 +2,14 @@
 
 namespace office {
 
-namespace {
-
-CheckedList withTelephone(CheckedList checked, std::string_view telephone)
+CheckedList check(std::string_view list, std::string_view telephone)
 {
+    CheckedList checked = checkList(list);
     if (auto fault = checkTelephone(telephone)) {
         checked.faults.push_back(std::move(*fault));
         checked.rows.clear();
     }
     return checked;
-}
-
-} // namespace
-
-CheckedList check(std::string_view list, std::string_view telephone)
-{
-    return withTelephone(checkList(list), telephone);
-}
-
-std::optional<CheckedList> checkFile(const std::filesystem::path &list, std::string_view telephone)
-{
-    auto checked = checkListFile(list);
-    if (!checked)
-        return std::nullopt;
-    return withTelephone(std::move(*checked), telephone);
 }
 
 Stamped makeProgram(const CheckedList &checked, std::string_view telephone,

@@ -5,11 +5,9 @@
 // into a copy of the template program. Plain C++: files and screens are the
 // caller's.
 
-#include "pieces.h"
+#include "check_encode_stamp.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,8 +17,6 @@ namespace office {
 // The list's faults and then the telephone number's; rows only when there
 // is no fault at all.
 CheckedList check(std::string_view list, std::string_view telephone);
-// The same for the list in a file; nothing if it cannot be read at all.
-std::optional<CheckedList> checkFile(const std::filesystem::path &list, std::string_view telephone);
 
 // The new program for a list that check() found clean, or the fault that
 // kept it from being made.

@@ -1,7 +1,9 @@
 // One plain Win32 window in Simplified Chinese. The list is read and checked
-// once when it is chosen, the telephone number on every change; the save
-// button is enabled only while both are clean. The program is written from
-// the template beside the tool, never over it, and whole or not at all.
+// when it is chosen, the telephone number on every change; the save button is
+// enabled only while both are clean. The clerk may correct the sheet and save
+// it again meanwhile, so saving reads and checks the list once more and writes
+// exactly the rows checked then, or nothing. The program is written from the
+// template beside the tool, never over it, and whole or not at all.
 
 #include "window.h"
 
@@ -17,8 +19,10 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace office {
 namespace {
@@ -39,7 +43,9 @@ enum Control : int {
     Quit,
 };
 
-// Layout at 96 dpi: left, top, width, height.
+// Layout at 96 dpi: left, top, width, height. Every button and box that
+// takes the focus has an access key, underlined as Windows shows them; a
+// label's key moves to the box after it.
 struct Place {
     Control id;
     const wchar_t *cls;
@@ -51,23 +57,25 @@ struct Place {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 const Place kPlaces[] = {
-    {ListLabel, L"Static", L"成绩表（CSV 文件）：", kChild | SS_CENTERIMAGE, 0, 16, 16, 130, 24},
+    {ListLabel, L"Static", L"成绩表（CSV 文件）：", kChild | SS_CENTERIMAGE | SS_NOPREFIX, 0, 16,
+     16, 130, 24},
     {ListPath, L"Edit", L"", kChild | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE, 150, 16, 330,
      24},
-    {Choose, L"Button", L"选择成绩表…", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 490, 14, 110, 28},
-    {TelephoneLabel, L"Static", L"联系电话：", kChild | SS_CENTERIMAGE, 0, 16, 56, 130, 24},
+    {Choose, L"Button", L"选择成绩表(&O)…", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 490, 14, 110,
+     28},
+    {TelephoneLabel, L"Static", L"联系电话(&T)：", kChild | SS_CENTERIMAGE, 0, 16, 56, 130, 24},
     {Telephone, L"Edit", L"", kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 150, 56, 180,
      24},
-    {TelephoneHint, L"Static", L"区号-号码，半角数字，如 0743-1234567", kChild | SS_CENTERIMAGE, 0,
-     340, 56, 260, 24},
-    {Status, L"Static", L"请先选择成绩表（在 Excel 或 WPS 中另存为 CSV 的文件）。", kChild, 0, 16,
-     96, 584, 24},
+    {TelephoneHint, L"Static", L"区号-号码，半角数字，如 0743-1234567",
+     kChild | SS_CENTERIMAGE | SS_NOPREFIX, 0, 340, 56, 260, 24},
+    {Status, L"Static", L"请先选择成绩表（在 Excel 或 WPS 中另存为 CSV 的文件）。",
+     kChild | SS_NOPREFIX, 0, 16, 96, 584, 24},
     {Faults, L"Edit", L"",
      kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
      WS_EX_CLIENTEDGE, 16, 124, 584, 240},
-    {Save, L"Button", L"保存查询程序…", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0, 370,
-     378, 130, 30},
-    {Quit, L"Button", L"退出", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 510, 378, 90, 30},
+    {Save, L"Button", L"保存查询程序(&S)…", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0,
+     370, 378, 130, 30},
+    {Quit, L"Button", L"退出(&X)", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 510, 378, 90, 30},
 };
 constexpr int kClientWidth = 616;
 constexpr int kClientHeight = 424;
@@ -77,8 +85,9 @@ struct State {
     HFONT font = nullptr;
     int dpi = 96;
     std::wstring listPath;
-    std::optional<CheckedList> list; // the chosen list, checked
-    bool readable = true;
+    std::vector<std::uint8_t> listBytes; // as they were read for list
+    std::optional<CheckedList> list;     // the chosen list, checked
+    std::optional<Fault> unreadable;     // why the chosen list could not be read
 };
 
 State state;
@@ -112,46 +121,72 @@ int message(const std::wstring &text, UINT type)
     return MessageBoxW(state.window, text.c_str(), kCaption, type);
 }
 
+// The report's lines as a multi-line box shows them.
+std::wstring boxText(const std::string &report)
+{
+    std::wstring text;
+    for (const wchar_t c : wide(report)) {
+        if (c == L'\n')
+            text += L'\r';
+        text += c;
+    }
+    return text;
+}
+
 // Shows where the list and the telephone number stand, and allows saving only
 // when neither has a fault.
 void refresh()
 {
-    const std::string telephone = utf8(textOf(Telephone));
-    std::optional<Fault> telephoneFault;
-    if (telephone.empty())
-        telephoneFault = Fault{.line = 0, .english = {}, .chinese = "请填写联系电话。"};
-    else
-        telephoneFault = checkTelephone(telephone);
+    const auto telephoneFault = checkTelephone(utf8(textOf(Telephone)));
 
     std::wstring status;
-    std::wstring faults;
+    std::vector<Fault> shown; // the report's, in the order the command gives them
     bool clean = false;
-    if (!state.readable) {
-        status = L"读不出这个文件，请换一个文件。";
+    if (state.unreadable) {
+        status = wide(state.unreadable->chinese);
     } else if (!state.list) {
         status = L"请先选择成绩表（在 Excel 或 WPS 中另存为 CSV 的文件）。";
     } else if (!state.list->faults.empty()) {
-        const auto n = state.list->faults.size();
-        status =
-            L"名单有 " + std::to_wstring(n) + L" 处错误，请在表格中改正、另存为 CSV 后重新选择：";
-        // A sheet saved wrongly can have a fault on every row: the first
-        // ones show what to mend, and the box stays quick.
-        const std::size_t shown = std::min(n, candidate_list::kShownFaults);
-        for (std::size_t i = 0; i < shown; ++i)
-            faults += wide(state.list->faults[i].chinese) + L"\r\n";
-        if (shown < n)
-            faults += L"……只列出前 " + std::to_wstring(shown) + L" 处，共 " + std::to_wstring(n) +
-                      L" 处错误。\r\n";
+        status = L"名单有 " + std::to_wstring(state.list->faults.size()) +
+                 L" 处错误，请在表格中改正、另存为 CSV 后重新选择：";
+        shown = state.list->faults;
     } else {
-        status = L"名单无误，共 " + std::to_wstring(state.list->rows.size()) + L" 行。";
+        status = L"名单无误，共 " + std::to_wstring(state.list->rows.size()) + L" 名考生。";
         clean = !telephoneFault;
         status += clean ? L"可以保存查询程序。" : L"";
     }
-    if (telephoneFault && state.list && state.readable)
-        faults += wide(telephoneFault->chinese) + L"\r\n";
+    if (telephoneFault && state.list)
+        shown.push_back(*telephoneFault);
+    std::string report = clerksReport(shown);
+    if (state.list)
+        report += clerksReport(state.list->warnings);
     setText(Status, status);
-    setText(Faults, faults);
+    setText(Faults, boxText(report));
     EnableWindow(item(Save), clean);
+}
+
+// Reads and checks the chosen list as the file now stands; whether it
+// differs from what was read before.
+bool loadList()
+{
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    auto file = readList(state.listPath);
+    const bool changed = state.unreadable || !file || file->fault || file->bytes != state.listBytes;
+    state.unreadable.reset();
+    state.list.reset();
+    state.listBytes.clear();
+    if (!file) {
+        state.unreadable = listFault(whyUnreadable(state.listPath));
+    } else if (file->fault) {
+        // A folder, a device, a file too large: refused before it was read.
+        state.unreadable = std::move(file->fault);
+    } else {
+        state.listBytes = std::move(file->bytes);
+        state.list = checkList(std::string_view(
+            reinterpret_cast<const char *>(state.listBytes.data()), state.listBytes.size()));
+    }
+    SetCursor(previous);
+    return changed;
 }
 
 void chooseList()
@@ -171,10 +206,7 @@ void chooseList()
     setText(ListPath, state.listPath);
     setText(Status, L"正在检查名单…");
     UpdateWindow(state.window);
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    state.list = checkListFile(state.listPath);
-    state.readable = state.list.has_value();
-    SetCursor(previous);
+    loadList();
     refresh();
 }
 
@@ -183,9 +215,9 @@ std::wstring folderOf(const std::wstring &path)
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-void offerToStart(const std::wstring &path)
+void offerToStart(const std::wstring &path, const std::wstring &note)
 {
-    if (message(L"查询程序已保存：\n" + path + L"\n\n现在启动它试一试吗？",
+    if (message(note + L"查询程序已保存：\n" + path + L"\n\n现在启动它试一试吗？",
                 MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
     std::wstring commandLine = L"\"" + path + L"\"";
@@ -202,6 +234,15 @@ void offerToStart(const std::wstring &path)
     CloseHandle(process.hProcess);
 }
 
+// "2020年笔试成绩.csv" gives "2020年笔试成绩-查询程序.exe".
+std::wstring programNameFor(const std::wstring &listPath)
+{
+    std::wstring stem = listPath.substr(folderOf(listPath).size());
+    if (const auto dot = stem.find_last_of(L'.'); dot != std::wstring::npos && dot > 0)
+        stem.resize(dot);
+    return (stem.empty() ? std::wstring() : stem + L"-") + L"查询程序.exe";
+}
+
 void saveProgram()
 {
     const std::string telephone = utf8(textOf(Telephone));
@@ -216,9 +257,9 @@ void saveProgram()
         return;
     }
 
-    std::wstring suggested = folderOf(state.listPath) + kTemplateName;
-    if (sameFile(suggested, templatePath))
-        suggested = kTemplateName;
+    // The office's own program, named after its list: the template's name
+    // is the one file never to hand out.
+    const std::wstring suggested = folderOf(state.listPath) + programNameFor(state.listPath);
     wchar_t path[32768] = {};
     suggested.copy(path, std::size(path) - 1);
     OPENFILENAMEW dialog{};
@@ -239,6 +280,24 @@ void saveProgram()
         return;
     }
 
+    // What was checked when the list was chosen may no longer be what the
+    // file holds: the program carries the list as it is now, checked now.
+    const bool changed = loadList();
+    refresh();
+    if (state.unreadable) {
+        message(L"没有生成程序：" + wide(state.unreadable->chinese), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!state.list->faults.empty()) {
+        message(L"成绩表在检查之后又改过了，现在有错误（见窗口中所列），没有生成程序。",
+                MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::wstring changeNote =
+        changed ? L"成绩表在检查之后又改过了，已按保存时的成绩表重新检查：无误，共 " +
+                      std::to_wstring(state.list->rows.size()) + L" 名考生。\n\n"
+                : L"";
+
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     const auto made = makeProgram(*state.list, telephone, *program);
     const bool written = !made.fault && writeWhole(out, made.program);
@@ -252,7 +311,7 @@ void saveProgram()
                 MB_OK | MB_ICONWARNING);
         return;
     }
-    offerToStart(out);
+    offerToStart(out, changeNote);
 }
 
 HFONT messageFont()
@@ -262,6 +321,13 @@ HFONT messageFont()
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+LRESULT CALLBACK readOnlyBox(HWND box, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_GETDLGCODE)
+        return DefSubclassProc(box, msg, wParam, lParam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+    return DefSubclassProc(box, msg, wParam, lParam);
 }
 
 void createControls(HWND window)
@@ -275,7 +341,9 @@ void createControls(HWND window)
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), nullptr, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     }
-    SendMessageW(item(Telephone), EM_SETLIMITTEXT, 40, 0);
+    // A multi-line box keeps Tab for itself; the faults are only read, so
+    // Tab leaves them as it leaves every other control.
+    SetWindowSubclass(item(Faults), readOnlyBox, 0, 0);
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -293,8 +361,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
             saveProgram();
             return 0;
         case Quit:
-        case IDCANCEL:
             DestroyWindow(window);
+            return 0;
+        case IDCANCEL:
+            // Esc, which in a dialog would drop the checked list and the
+            // number at a stroke: the tool ends only by its button or its
+            // close box.
             return 0;
         case Telephone:
             if (HIWORD(wParam) == EN_CHANGE)

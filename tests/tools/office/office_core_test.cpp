@@ -84,23 +84,23 @@ TEST(Check, PutsTheTelephoneFaultAfterTheListsAndKeepsNoRows)
 }
 
 // The window and the command read the list from its path: what the path
-// names is judged before a byte of it is read, and a clean file gives what
-// its bytes give.
-TEST(CheckFile, JudgesThePathBeforeReadingIt)
+// names is judged before a byte of it is read.
+TEST(ReadList, JudgesThePathBeforeReadingIt)
 {
-    const auto clean = office::checkFile(OFFICE_LIST, "0743-1234567");
+    const auto clean = office::readList(OFFICE_LIST);
     ASSERT_TRUE(clean);
-    EXPECT_TRUE(clean->faults.empty());
-    EXPECT_EQ(clean->rows.size(), office::check(bytesOf(OFFICE_LIST), "0743-1234567").rows.size());
+    EXPECT_FALSE(clean->fault);
+    const std::string bytes(clean->bytes.begin(), clean->bytes.end());
+    EXPECT_EQ(bytes, bytesOf(OFFICE_LIST));
 
     const auto folder = std::filesystem::path(OFFICE_LIST).parent_path();
-    const auto notAFile = office::checkFile(folder, "0743-1234567");
+    const auto notAFile = office::readList(folder);
     ASSERT_TRUE(notAFile);
-    ASSERT_EQ(notAFile->faults.size(), 1u);
-    EXPECT_EQ(notAFile->faults[0].value.kind, candidate_list::FaultKind::NotRegularFile);
-    EXPECT_TRUE(notAFile->rows.empty());
+    ASSERT_TRUE(notAFile->fault);
+    EXPECT_EQ(notAFile->fault->value.kind, candidate_list::FaultKind::NotRegularFile);
+    EXPECT_TRUE(notAFile->bytes.empty());
 
-    EXPECT_FALSE(office::checkFile(folder / "no-such-list.csv", "0743-1234567"));
+    EXPECT_FALSE(office::readList(folder / "no-such-list.csv"));
 }
 
 TEST(MakeProgram, WritesNothingForAListWithFaults)

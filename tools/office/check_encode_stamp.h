@@ -1,7 +1,8 @@
 #pragma once
 
-// The three pieces the office tool is made of, each behind one function: the
-// list checker, the list encoder and the resource stamper. The tool itself
+// The three steps from a sheet to a program, each behind one function: the
+// list checker, the list encoder and the resource stamper, with every fault
+// in both renderings of the checker's one renderer. The tool itself
 // (make_program.h, the window and the command) sees only these.
 
 #include "candidate_list/candidate_list.h"
@@ -29,18 +30,31 @@ struct Fault {
 struct CheckedList {
     std::vector<candidate_list::Row> rows; // empty whenever faults is not
     std::vector<Fault> faults;
+    std::vector<Fault> warnings; // worth a look, but they keep no program from being written
 };
 
 CheckedList checkList(std::string_view bytes);
-// The list in a file, refused before it is read if the path names no regular
-// file or one too large to be a list; nothing if it cannot be read at all.
-std::optional<CheckedList> checkListFile(const std::filesystem::path &path);
+// The bytes of the list's file, or the fault that refuses it before they are
+// read (the path names no regular file, or one too large to be a list);
+// nothing if it cannot be read at all, which whyUnreadable tells apart.
+struct ListFile {
+    std::vector<std::uint8_t> bytes;
+    std::optional<Fault> fault;
+};
+std::optional<ListFile> readList(const std::filesystem::path &path);
+
+// A fault of the list's file as a whole: missing, locked, unreadable.
+Fault listFault(candidate_list::FaultKind kind);
 
 // Whether the help panel can show text as its telephone number.
 std::optional<Fault> checkTelephone(std::string_view text);
 
-// The build log's lines for the faults: "path:line: message", one a line.
+// The build log's lines for the faults: "path:line: message", one a line,
+// the first ones and then their number.
 std::string buildLog(std::string_view path, const std::vector<Fault> &faults);
+
+// The same for the clerk, in Chinese.
+std::string clerksReport(const std::vector<Fault> &faults);
 
 // The list as the program carries it, or why it cannot be (too many rows, a
 // text too long).

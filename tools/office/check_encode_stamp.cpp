@@ -1,8 +1,8 @@
-// The pieces: the checker's rows and faults in both renderings, the encoder
-// of the list format the program reads, and the stamper that writes it into
-// the template. The tool runs the very code the build runs.
+// The checker's rows and faults in both renderings, the encoder of the list
+// format the program reads, and the stamper that writes it into the
+// template. The tool runs the very code the build runs.
 
-#include "pieces.h"
+#include "check_encode_stamp.h"
 
 #include "candidate_list/telephone.h"
 #include "list_format.h"
@@ -28,6 +28,8 @@ CheckedList fromChecker(candidate_list::ReadResult read)
     out.faults.reserve(read.faults.size());
     for (const auto &fault : read.faults)
         out.faults.push_back(fromChecker(fault));
+    for (const auto &warning : read.warnings)
+        out.warnings.push_back(fromChecker(warning));
     return out;
 }
 
@@ -38,12 +40,19 @@ CheckedList checkList(std::string_view bytes)
     return fromChecker(candidate_list::read(bytes));
 }
 
-std::optional<CheckedList> checkListFile(const std::filesystem::path &path)
+std::optional<ListFile> readList(const std::filesystem::path &path)
 {
-    auto read = candidate_list::readFile(path);
-    if (!read)
+    auto file = candidate_list::readFileBytes(path);
+    if (!file)
         return std::nullopt;
-    return fromChecker(std::move(*read));
+    if (file->fault)
+        return ListFile{.bytes = {}, .fault = fromChecker(*file->fault)};
+    return ListFile{.bytes = std::move(file->bytes), .fault = std::nullopt};
+}
+
+Fault listFault(candidate_list::FaultKind kind)
+{
+    return fromChecker({.kind = kind});
 }
 
 std::optional<Fault> checkTelephone(std::string_view text)
@@ -53,13 +62,27 @@ std::optional<Fault> checkTelephone(std::string_view text)
     return std::nullopt;
 }
 
-std::string buildLog(std::string_view path, const std::vector<Fault> &faults)
+namespace {
+
+std::vector<candidate_list::Fault> valuesOf(const std::vector<Fault> &faults)
 {
     std::vector<candidate_list::Fault> values;
     values.reserve(faults.size());
     for (const auto &fault : faults)
         values.push_back(fault.value);
-    return candidate_list::describe(path, values);
+    return values;
+}
+
+} // namespace
+
+std::string buildLog(std::string_view path, const std::vector<Fault> &faults)
+{
+    return candidate_list::describe(path, valuesOf(faults));
+}
+
+std::string clerksReport(const std::vector<Fault> &faults)
+{
+    return candidate_list::describeChinese(valuesOf(faults));
 }
 
 Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone)
@@ -73,13 +96,10 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
         return {.blob = candidates::encodeList(listRows,
                                                std::u16string(telephone.begin(), telephone.end())),
                 .fault = std::nullopt};
-    } catch (const std::length_error &error) {
-        return {.blob = {},
-                .fault = Fault{.line = 0,
-                               .english = error.what(),
-                               .chinese = "名单太大，写不进程序：最多 " +
-                                          std::to_string(candidates::kMaxRows) +
-                                          " 行，每一项最多 65535 个字。"}};
+    } catch (const std::length_error &) {
+        // The checker bounds the rows and every text of a list it passes,
+        // so this is only a guard.
+        return {.blob = {}, .fault = listFault(candidate_list::FaultKind::ListTooLarge)};
     }
 }
 
