@@ -7,7 +7,6 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/design.h"
-#include "toolkit/testing.h"
 #include "toolkit/twips.h"
 #include "toolkit/window.h"
 
@@ -16,33 +15,46 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace toolkit::detail {
 
 class WindowRefBase;
 
+// A change a handler made, as it was made: the value itself, which only the
+// tests' side turns into text, so that no number formatting is carried by
+// the program for them.
+using TracedValue = std::variant<std::u16string_view, bool, Twips>;
+using TraceSink = std::function<void(std::u16string_view object, std::u16string_view property,
+                                     const TracedValue &value)>;
+// What answers a message box in place of the box, in a test.
+using MessageBoxHook = std::function<void(std::u16string_view title, std::u16string_view prompt)>;
+
 // One user-interface thread, so one plain state suffices.
 struct ProgramState {
     std::u16string title;
-    bool running = false; // start() is delivering events
+    bool backendUp = false; // between startUp() and shutDown()
+    bool running = false;   // start() is delivering events
     bool ended = false;
-    testing::MessageBoxHook messageBoxHook;
-    testing::TraceSink traceSink;
+    MessageBoxHook messageBoxHook;
+    TraceSink traceSink;
     std::vector<WindowRefBase *> windowRefs;
     WindowRefBase *startupWindow = nullptr; // while start() runs
 };
 
 ProgramState &programState();
 
+// The backend's startUp() and shutDown(), each once: a test session, a start
+// refused and start() itself all come through here.
+void bringUp(int &argc, char **argv);
+void takeDown();
+
 // Runs an event handler unless the program has ended: nothing runs after end().
 void dispatch(const std::function<void()> &handler);
 
-// Reports "Object.Property=value" to the test's trace sink, if there is one.
-bool tracing();
-void trace(std::u16string_view object, std::u16string_view property, std::u16string_view value);
-void trace(std::u16string_view object, std::u16string_view property, bool value);
-void trace(std::u16string_view object, std::u16string_view property, Twips value);
+// Reports the change to the test's trace sink, if there is one.
+void trace(std::u16string_view object, std::u16string_view property, const TracedValue &value);
 
 // Unloads every window, so that none outlives the backend's own state.
 void unloadAllWindows();
@@ -57,7 +69,8 @@ struct Remembered {
 };
 
 // What every window is above its backend: its name, its handlers, whether it
-// has been shown, and its edges as last set.
+// has been shown, its edges as last set, and its controls in the order they
+// were made.
 struct WindowCore {
     std::u16string name;
     std::function<void()> load;
@@ -65,6 +78,7 @@ struct WindowCore {
     std::function<void()> closed;
     bool shownOnce = false;
     std::optional<Remembered> left, top, width, height;
+    std::vector<Control *> controls;
 };
 
 // The outer rectangle, frame included, in the backend's own pixels.
@@ -73,6 +87,8 @@ struct PixelRect {
     int top = 0;
     int width = 0;
     int height = 0;
+
+    friend bool operator==(const PixelRect &, const PixelRect &) = default;
 };
 
 // Reported by a backend when the window is asked to close (its close box,
@@ -91,9 +107,12 @@ int recentredStart(const std::optional<Remembered> &edge, int start, int guessed
 // the window was placed at.
 PixelRect recentred(const Window &window, const PixelRect &guessed, int realWidth, int realHeight);
 
-// What every control and timer is above its backend: its name and handler.
+// What every control and timer is above its backend: its name, its window,
+// its place in the tab order and its handler.
 struct ControlCore {
     std::u16string name;
+    Window *window = nullptr; // outlives the control
+    int tabIndex = 0;
     std::function<void()> click;
 };
 
@@ -101,8 +120,11 @@ struct TimerCore {
     std::function<void()> tick;
 };
 
-// Reported by a backend when a user clicks a button, or a timer ticks: runs
-// the handler unless the program has ended. A handler may unload the
+// Reported by a backend when a button is clicked, or a timer ticks: runs
+// the handler unless the program has ended. A click counts only where a user
+// could have made it: the button shown and enabled in a shown window that
+// takes input; whatever else pressed it (an assistive client's action, a
+// message sent from outside) presses nothing. A handler may unload the
 // window; the backend touches nothing of it afterwards.
 void clicked(const Control &button);
 void ticked(const Timer &timer);
@@ -110,7 +132,8 @@ void ticked(const Timer &timer);
 // --- supplied by each backend ---------------------------------------------
 
 // What start() sets up before the first window and takes down after the
-// last one has gone; the event loop until quitEventLoop(), and its status.
+// last one has gone (called through bringUp() and takeDown()); the event
+// loop until quitEventLoop(), and its status.
 void startUp(int &argc, char **argv);
 void shutDown();
 int runEventLoop();
@@ -132,20 +155,25 @@ Twips twipsFromNative(int pixels);
 Window::Native *createWindow(Window &window, const WindowDesign &design);
 void destroyWindow(Window::Native *native);
 PixelRect outerRect(Window::Native &native);
-// Moves only when the place or size changes.
+// Called only when the place or size differs from outerRect().
 void setOuterRect(Window::Native &native, const PixelRect &rect);
 bool isShown(const Window::Native &native);
+// Shown, and not kept from input by a modal window in front of it.
+bool takesInput(const Window::Native &native);
 void show(Window::Native &native);
 void hide(Window::Native &native);
-// Before the first show: Tab follows the controls' tab indices, and the
-// focus goes to the first control that can take it.
-void applyTabOrder(Window::Native &native);
-void focusFirstTabStop(Window::Native &native);
+// Before the first show: Tab follows the controls in this order (by their
+// tab indices, made-first among equals), and the focus goes to the first of
+// them that is a tab stop, shown and enabled.
+void applyTabOrder(Window::Native &native, const std::vector<Control::Native *> &order);
+void setFirstFocus(Window::Native &native, Control::Native &control);
 
 // Controls: each made by the backend for its design, told the control it
 // is the state of, and destroyed with it.
 void bindControl(Control::Native &native, Control &control);
 void destroyControl(Control::Native *native);
+// Whether Tab stops at the control at all: a label never does.
+bool isTabStop(const Control::Native &native);
 bool controlShown(const Control::Native &native);
 void showControl(Control::Native &native, bool visible);
 bool controlEnabled(const Control::Native &native);
@@ -156,9 +184,19 @@ void setBoxText(Control::Native &native, std::u16string_view text);
 Timer::Native *createTimer(Timer &timer, Window &parent, std::u16string_view name, int intervalMs);
 void destroyTimer(Timer::Native *native);
 
-void showMessageBox(std::u16string_view title, std::u16string_view prompt);
-// The box of refuseToStart(), shown before anything else of the backend.
-void showStartFault(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt);
+// A modal box with one button, modal to its owner. A fault box
+// (refuseToStart's) is shown with no window of the program made, owned by
+// none, with the error icon; otherwise the box has no icon.
+struct MessageBoxDesign {
+    std::u16string_view title;
+    std::u16string_view prompt;
+    std::u16string_view button;
+    Window *owner = nullptr;
+    bool fault = false;
+};
+void showMessageBox(const MessageBoxDesign &box);
+// The window of ours that is active, none when another program's is.
+Window *activeWindow();
 // Finishes the deletion of unloaded windows that the backend had deferred.
 void destroyUnloadedWindows();
 

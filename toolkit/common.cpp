@@ -9,7 +9,7 @@
 #include "toolkit/window_ref.h"
 
 #include <algorithm>
-#include <charconv>
+#include <utility>
 
 namespace toolkit {
 
@@ -27,36 +27,24 @@ void dispatch(const std::function<void()> &handler)
         handler();
 }
 
-bool tracing()
+void trace(std::u16string_view object, std::u16string_view property, const TracedValue &value)
 {
-    return static_cast<bool>(programState().traceSink);
+    if (const TraceSink &sink = programState().traceSink)
+        sink(object, property, value);
 }
 
-void trace(std::u16string_view object, std::u16string_view property, std::u16string_view value)
+void bringUp(int &argc, char **argv)
 {
-    if (!tracing())
+    ProgramState &state = programState();
+    if (std::exchange(state.backendUp, true))
         return;
-    std::u16string change(object);
-    change += u'.';
-    change += property;
-    change += u'=';
-    change += value;
-    programState().traceSink(change);
+    startUp(argc, argv);
 }
 
-void trace(std::u16string_view object, std::u16string_view property, bool value)
+void takeDown()
 {
-    trace(object, property, value ? std::u16string_view(u"true") : std::u16string_view(u"false"));
-}
-
-void trace(std::u16string_view object, std::u16string_view property, Twips value)
-{
-    if (!tracing())
-        return;
-    // The shortest text that reads back as the same number: 9810, 5347.5.
-    char digits[32];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    trace(object, property, std::u16string(digits, result.ptr));
+    if (std::exchange(programState().backendUp, false))
+        shutDown();
 }
 
 void unloadAllWindows()
@@ -97,6 +85,24 @@ void WindowRefBase::unload()
 
 } // namespace detail
 
+namespace {
+
+// The one button of every box: the program speaks Chinese on every system,
+// whatever language the system's own boxes are in.
+constexpr std::u16string_view kOkButton = u"确定";
+
+// The box is modal to the window the user works in: the active one of ours,
+// or else the start-up window.
+Window *messageBoxOwner()
+{
+    if (Window *active = detail::activeWindow())
+        return active;
+    detail::WindowRefBase *startup = detail::programState().startupWindow;
+    return startup && startup->isLoaded() ? &startup->window() : nullptr;
+}
+
+} // namespace
+
 void messageBox(std::u16string_view prompt)
 {
     detail::ProgramState &state = detail::programState();
@@ -104,17 +110,21 @@ void messageBox(std::u16string_view prompt)
         state.messageBoxHook(state.title, prompt);
         return;
     }
-    detail::showMessageBox(state.title, prompt);
+    detail::showMessageBox(
+        {.title = state.title, .prompt = prompt, .button = kOkButton, .owner = messageBoxOwner()});
 }
 
 int refuseToStart(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt)
 {
     detail::ProgramState &state = detail::programState();
     state.title = title;
-    if (state.messageBoxHook)
+    if (state.messageBoxHook) {
         state.messageBoxHook(title, prompt);
-    else
-        detail::showStartFault(argc, argv, title, prompt);
+        return kRefusedToStart;
+    }
+    detail::bringUp(argc, argv);
+    detail::showMessageBox({.title = title, .prompt = prompt, .button = kOkButton, .fault = true});
+    detail::takeDown();
     return kRefusedToStart;
 }
 
@@ -146,7 +156,7 @@ void end()
 
 int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBase &startupWindow)
 {
-    detail::startUp(argc, argv);
+    detail::bringUp(argc, argv);
     detail::ProgramState &state = detail::programState();
     state.title = title;
     state.startupWindow = &startupWindow;
@@ -157,7 +167,7 @@ int start(int &argc, char **argv, std::u16string_view title, detail::WindowRefBa
     state.running = false;
     // Windows are the backend's, and go before its own state does.
     detail::unloadAllWindows();
-    detail::shutDown();
+    detail::takeDown();
     state.startupWindow = nullptr;
     return status;
 }

@@ -4,7 +4,9 @@
 #include "backend.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/window.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace toolkit {
@@ -23,8 +25,12 @@ TimerCore &coreOf(const Timer &timer)
 
 void clicked(const Control &button)
 {
+    const ControlCore &core = coreOf(button);
+    if (!controlShown(button.native()) || !controlEnabled(button.native()) ||
+        !takesInput(core.window->native()))
+        return;
     // A copy: the handler may unload the window, and the button with it.
-    const std::function<void()> click = coreOf(button).click;
+    const std::function<void()> click = core.click;
     dispatch(click);
 }
 
@@ -41,15 +47,22 @@ void Control::NativeDeleter::operator()(Native *native) const
     detail::destroyControl(native);
 }
 
-Control::Control(Native *native, const ControlDesign &design)
+Control::Control(Window &parent, Native *native, const ControlDesign &design)
     : m_core(std::make_unique<detail::ControlCore>()),
       m_native(native)
 {
     m_core->name = design.name;
+    m_core->window = &parent;
+    m_core->tabIndex = design.tabIndex;
+    detail::coreOf(parent).controls.push_back(this);
     detail::bindControl(*m_native, *this);
 }
 
-Control::~Control() = default;
+Control::~Control()
+{
+    auto &controls = detail::coreOf(*m_core->window).controls;
+    controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+}
 
 bool Control::isVisible() const
 {

@@ -3,10 +3,13 @@
 
 #include "backend.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/program.h"
 #include "toolkit/window.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -22,11 +25,30 @@ void setEdge(Window::Native &native, std::optional<detail::Remembered> &edge,
              int detail::PixelRect::*field, Twips value, std::u16string_view name,
              std::u16string_view property)
 {
-    detail::PixelRect rect = detail::outerRect(native);
+    const detail::PixelRect before = detail::outerRect(native);
     edge = detail::Remembered{value, detail::nativePixels(value)};
+    detail::PixelRect rect = before;
     rect.*field = edge->pixel;
-    detail::setOuterRect(native, rect);
+    // A window docked by polling must cost the window system nothing while
+    // nothing moves.
+    if (rect != before)
+        detail::setOuterRect(native, rect);
     detail::trace(name, property, value);
+}
+
+// The controls in the order Tab visits them: by tab index, and among equal
+// indices in the order they were made.
+std::vector<Control::Native *> tabOrder(const detail::WindowCore &core)
+{
+    std::vector<const Control *> controls(core.controls.begin(), core.controls.end());
+    std::stable_sort(controls.begin(), controls.end(), [](const Control *a, const Control *b) {
+        return detail::coreOf(*a).tabIndex < detail::coreOf(*b).tabIndex;
+    });
+    std::vector<Control::Native *> order;
+    order.reserve(controls.size());
+    for (const Control *control : controls)
+        order.push_back(&control->native());
+    return order;
 }
 
 } // namespace
@@ -141,8 +163,13 @@ void Window::setVisible(bool visible)
         return;
     }
     if (!std::exchange(m_core->shownOnce, true)) {
-        detail::applyTabOrder(*m_native);
-        detail::focusFirstTabStop(*m_native);
+        const std::vector<Control::Native *> order = tabOrder(*m_core);
+        detail::applyTabOrder(*m_native, order);
+        const auto first = std::find_if(order.begin(), order.end(), [](const Control::Native *c) {
+            return detail::isTabStop(*c) && detail::controlShown(*c) && detail::controlEnabled(*c);
+        });
+        if (first != order.end())
+            detail::setFirstFocus(*m_native, **first);
     }
     detail::show(*m_native);
 }

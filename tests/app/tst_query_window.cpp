@@ -326,46 +326,6 @@ private slots:
         verifyState(State::Entry);
     }
 
-    // A screen reader presses buttons through their accessible action: a
-    // hidden one does nothing, so no exit and no emptied boxes in the entry
-    // state, and no second query in the result state.
-    void hiddenButtonsDoNothingWhenAScreenReaderPressesThem_data()
-    {
-        QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("exit in the entry state") << false << QStringLiteral("Command2");
-        QTest::newRow("continue in the entry state") << false << QStringLiteral("Command1");
-        QTest::newRow("confirm in the result state") << true << QStringLiteral("Command3");
-    }
-    void hiddenButtonsDoNothingWhenAScreenReaderPressesThem()
-    {
-        QFETCH(bool, result);
-        QFETCH(QString, name);
-        const Candidate c{1};
-        typeIn(c.id(), c.ticket());
-        if (result) {
-            clickConfirm();
-            // A second query would now miss, and empty both inputs.
-            QTest::keyClick(box(1), Qt::Key_Backspace);
-        }
-        QStringList before;
-        for (int i = 0; i < 4; ++i)
-            before << box(i)->text();
-        QPushButton *hidden = button(name);
-        QVERIFY(!hidden->isVisible());
-        QAccessible::queryAccessibleInterface(hidden)->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
-        // The button is let go, and clicked, by a timer a moment later.
-        QTRY_VERIFY(!hidden->isDown());
-        QVERIFY(!toolkit::hasEnded());
-        QVERIFY(messages.empty());
-        verifyState(result ? State::Result : State::Entry);
-        QStringList after;
-        for (int i = 0; i < 4; ++i)
-            after << box(i)->text();
-        QCOMPARE(after, before);
-    }
-
     // The name and score boxes are read-only to a screen reader, which can
     // neither rewrite them nor call them editable; the inputs stay editable.
     void resultBoxesAreReadOnlyToAScreenReader()

@@ -303,17 +303,19 @@ TEST_F(ProgramTest, ContinueEmptiesEverythingAndASecondQueryShowsTheNewResult)
 }
 
 // A click where a hidden button stands reaches what is shown there, if
-// anything: no exit and no emptied boxes in the entry state, no second query
-// in the result state.
+// anything, and a screen reader's press of the button itself does nothing:
+// no exit and no emptied boxes in the entry state, no second query in the
+// result state.
 struct HiddenButton {
     const char *name;
     bool result;
     toolkit::Button app::QueryWindow::*button;
+    bool fromOutside;
 };
 
 class HiddenButtonTest : public ProgramTest, public ::testing::WithParamInterface<HiddenButton> {};
 
-TEST_P(HiddenButtonTest, AClickWhereItStandsDoesNothing)
+TEST_P(HiddenButtonTest, ItDoesNothing)
 {
     const Row &r = row(1);
     driver::type(Form1->Text1(0), r.id);
@@ -326,19 +328,37 @@ TEST_P(HiddenButtonTest, AClickWhereItStandsDoesNothing)
     const Texts before = texts();
     toolkit::Button &hidden = Form1.get().*GetParam().button;
     ASSERT_FALSE(hidden.isVisible());
-    driver::click(hidden);
+    if (GetParam().fromOutside)
+        driver::pressFromOutside(hidden);
+    else
+        driver::click(hidden);
     EXPECT_FALSE(toolkit::hasEnded());
     EXPECT_TRUE(messages.empty());
     expectState(GetParam().result ? State::Result : State::Entry);
     EXPECT_EQ(texts(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, HiddenButtonTest,
-    ::testing::Values(HiddenButton{"exitInTheEntryState", false, &app::QueryWindow::Command2},
-                      HiddenButton{"continueInTheEntryState", false, &app::QueryWindow::Command1},
-                      HiddenButton{"confirmInTheResultState", true, &app::QueryWindow::Command3}),
-    [](const auto &p) { return std::string(p.param.name); });
+std::vector<HiddenButton> hiddenButtons()
+{
+    const HiddenButton buttons[] = {
+        {"exitInTheEntryState", false, &app::QueryWindow::Command2, false},
+        {"continueInTheEntryState", false, &app::QueryWindow::Command1, false},
+        {"confirmInTheResultState", true, &app::QueryWindow::Command3, false}};
+    std::vector<HiddenButton> rows;
+    for (const bool fromOutside : {false, true}) {
+        for (HiddenButton b : buttons) {
+            b.fromOutside = fromOutside;
+            rows.push_back(b);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, HiddenButtonTest, ::testing::ValuesIn(hiddenButtons()),
+                         [](const auto &p) {
+                             return std::string(p.param.name) +
+                                    (p.param.fromOutside ? "PressedFromOutside" : "Clicked");
+                         });
 
 // --- the end -----------------------------------------------------------------
 

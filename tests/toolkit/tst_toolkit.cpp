@@ -1,5 +1,7 @@
-// The toolkit on its own: twips, fonts, window geometry with and without a
-// known frame, first-use loading, control arrays and the end.
+// The toolkit's Qt backend on its own: twips, fonts, window geometry with and
+// without a known frame, what reaches its widgets from outside, and how they
+// draw and read to a screen reader. What every backend shares is tested on
+// each of them in tests/behaviour.
 
 #include "toolkit/controls.h"
 #include "toolkit/program.h"
@@ -29,8 +31,7 @@ using namespace toolkit;
 
 namespace {
 
-// A window of the designed query window's client size, with one box, whose
-// load handler counts its runs and uses its own reference.
+// A window of the designed query window's client size, with one box.
 class Probe;
 WindowRef<Probe> probe;
 
@@ -41,14 +42,8 @@ public:
               {.name = u"Probe", .caption = u"Probe", .clientWidth = 9090, .clientHeight = 5025}),
           box(*this, {.name = u"Box", .caption = u"Text1", .place = {0, 0, 1500, 495}})
     {
-        onLoad([this] {
-            ++loads;
-            sameDuringLoad = &probe.get() == this;
-        });
     }
     TextBox box;
-    int loads = 0;
-    bool sameDuringLoad = false;
 };
 
 // All of GBK's double-byte characters, decoded with iconv.
@@ -169,82 +164,23 @@ private slots:
         QCOMPARE(w.width(), 9195.0f);
     }
 
-    void firstUseLoadsOnceAndYieldsTheWindowBeingLoaded()
-    {
-        QVERIFY(!probe.isLoaded());
-        Probe &first = probe.get();
-        QCOMPARE(first.loads, 1);
-        QVERIFY(first.sameDuringLoad);
-        QCOMPARE(&probe.get(), &first);
-        QCOMPARE(first.loads, 1);
-        QVERIFY(!first.isVisible());
-    }
-
-    void windowClosedFromOutsideIsLoadedAgainOnNextUse()
-    {
-        probe->setVisible(true);
-        toolkit::testing::widgetOf(probe.get())->close();
-        QVERIFY(!probe.isLoaded());
-        QCOMPARE(probe->loads, 1);
-        QVERIFY(!probe->isVisible());
-    }
-
-    void textBoxKeepsLongTextWhole()
-    {
-        const std::u16string text(1 << 20, u'7');
-        probe->box.setText(text);
-        QCOMPARE(probe->box.text().size(), text.size());
-    }
-
-    void controlArrayChecksItsIndex()
-    {
-        static constexpr ControlDesign designs[] = {{.name = u"A(0)"}, {.name = u"A(1)"}};
-        ControlArray<Label> array(probe.get(), designs);
-        QCOMPARE(array.size(), 2);
-        QCOMPARE(toolkit::testing::widgetOf(array(1))->objectName(), QStringLiteral("A(1)"));
-        QVERIFY_THROWS_EXCEPTION(IndexOutOfRange, array(2));
-        QVERIFY_THROWS_EXCEPTION(IndexOutOfRange, array(-1));
-    }
-
-    void endHidesEveryWindowAndStopsHandlers()
-    {
-        probe->setVisible(true);
-        int clicks = 0;
-        Button button(probe.get(), {.name = u"B", .caption = u"B", .place = {0, 600, 1500, 495}});
-        button.onClick([&] { ++clicks; });
-        end();
-        QVERIFY(hasEnded());
-        QVERIFY(!probe->isVisible());
-        static_cast<QAbstractButton *>(toolkit::testing::widgetOf(button))->click();
-        QCOMPARE(clicks, 0);
-    }
-
-    // A user can press only a button that is shown, enabled and not behind a
-    // modal window; nothing else may press the others either.
+    // QAbstractButton::click(), which anything in the process may call, is
+    // refused where a user could not press the button, as the press action
+    // is on every backend (tests/behaviour). Here also behind a modal window
+    // of Qt's own, which no backend-neutral test can open.
     void buttonsActOnlyWhereAUserCouldPressThem_data()
     {
         QTest::addColumn<Reach>("reach");
-        QTest::addColumn<bool>("byAction");
-        addReachRows("click()", false);
-        addReachRows("press action", true);
+        addReachRows("click()");
     }
     void buttonsActOnlyWhereAUserCouldPressThem()
     {
         QFETCH(Reach, reach);
-        QFETCH(bool, byAction);
         Button button(probe.get(), {.name = u"B", .caption = u"B", .place = {0, 600, 1500, 495}});
         int clicks = 0;
         button.onClick([&] { ++clicks; });
         const std::unique_ptr<QWidget> modal = putInto(reach, button);
-        auto *push = static_cast<QAbstractButton *>(toolkit::testing::widgetOf(button));
-        if (byAction) {
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(push);
-            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            // The button is let go, and clicked, by a timer a moment later.
-            QTRY_VERIFY(!push->isDown());
-        } else {
-            push->click();
-        }
+        static_cast<QAbstractButton *>(toolkit::testing::widgetOf(button))->click();
         QCOMPARE(clicks, reach == Reach::Shown ? 1 : 0);
     }
 

@@ -1,5 +1,4 @@
 #include "internal.h"
-#include "toolkit/qt/testing.h"
 
 #include "toolkit/controls.h"
 #include "toolkit/window.h"
@@ -81,6 +80,11 @@ void destroyControl(Control::Native *native)
     delete native;
 }
 
+bool isTabStop(const Control::Native &native)
+{
+    return (native.widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
 bool controlShown(const Control::Native &native)
 {
     return !native.widget->isHidden();
@@ -114,7 +118,7 @@ void setBoxText(Control::Native &native, std::u16string_view text)
 } // namespace detail
 
 TextBox::TextBox(Window &parent, const ControlDesign &design)
-    : Control(made<detail::BoxWidget>(parent, design), design)
+    : Control(parent, made<detail::BoxWidget>(parent, design), design)
 {
     QLineEdit *box = lineEdit(native());
     // QLineEdit cuts text at 32767 characters by default.
@@ -124,7 +128,7 @@ TextBox::TextBox(Window &parent, const ControlDesign &design)
 }
 
 Label::Label(Window &parent, const ControlDesign &design)
-    : Control(made<QLabel>(parent, design), design)
+    : Control(parent, made<QLabel>(parent, design), design)
 {
     auto *label = static_cast<QLabel *>(native().widget);
     label->setTextFormat(Qt::PlainText);
@@ -141,25 +145,18 @@ Label::Label(Window &parent, const ControlDesign &design)
 }
 
 Button::Button(Window &parent, const ControlDesign &design)
-    : Control(made<WrappingButton>(parent, design), design)
+    : Control(parent, made<WrappingButton>(parent, design), design)
 {
     Native &n = native();
     auto *button = static_cast<QPushButton *>(n.widget);
     button->setText(detail::toQString(design.caption));
     button->setAutoDefault(false);
     n.receiver = std::make_unique<QObject>();
-    // QPushButton clicks whatever asks it to, hidden or not: an assistive
-    // client's press action, or click() from anywhere.
-    QObject::connect(button, &QPushButton::clicked, n.receiver.get(), [&n] {
-        if (detail::reachable(n.widget))
-            detail::clicked(*n.control);
-    });
+    // QPushButton clicks whatever asks it to, hidden or not (an assistive
+    // client's press action, click() from anywhere): the core decides.
+    QObject::connect(button, &QPushButton::clicked, n.receiver.get(),
+                     [&n] { detail::clicked(*n.control); });
 }
-
-struct Timer::Native {
-    QTimer *timer = nullptr; // owned by the window
-    std::unique_ptr<QObject> receiver;
-};
 
 namespace detail {
 
@@ -182,24 +179,5 @@ void destroyTimer(Timer::Native *native)
 }
 
 } // namespace detail
-
-namespace testing {
-
-QWidget *widgetOf(const Window &window)
-{
-    return detail::widgetOf(window);
-}
-
-QWidget *widgetOf(const Control &control)
-{
-    return control.native().widget;
-}
-
-QTimer *timerOf(const Timer &timer)
-{
-    return timer.native().timer;
-}
-
-} // namespace testing
 
 } // namespace toolkit

@@ -49,8 +49,9 @@ QWidget *widgetOf(const Window &window);
 void startWhenFramed(Window &window, QTimer *timer);
 
 // Whether a user could reach the control now: shown in a shown window,
-// enabled, and not behind a modal window. Clicks and text changes from any
-// other source than the program are refused where a user could not make them.
+// enabled, and not behind a modal window. Text changes through a box's
+// accessible interface are refused where a user could not type them (clicks
+// are the core's to refuse).
 bool reachable(const QWidget *widget);
 
 // A text box; to a screen reader, editable text that is read-only while
@@ -98,6 +99,11 @@ struct Control::Native {
     Control *control = nullptr;
     QWidget *widget = nullptr;         // owned by the window
     std::unique_ptr<QObject> receiver; // its going cuts the connection
+};
+
+struct Timer::Native {
+    QTimer *timer = nullptr; // owned by the window
+    std::unique_ptr<QObject> receiver;
 };
 
 } // namespace toolkit

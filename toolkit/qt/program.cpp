@@ -2,7 +2,6 @@
 
 #include "toolkit/program.h"
 #include "toolkit/window.h"
-#include "toolkit/window_ref.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QScreen>
@@ -128,36 +127,22 @@ Application &application()
 
 namespace detail {
 
-void showMessageBox(std::u16string_view title, std::u16string_view prompt)
+void showMessageBox(const MessageBoxDesign &design)
 {
     // On the heap: should the program end inside exec() (the display lost),
     // the windows are unloaded with the box still open, and its parent
     // deletes it as a child; exec() then never returns to delete it here.
-    const auto box =
-        std::make_unique<QMessageBox>(QMessageBox::NoIcon, toQString(title), toQString(prompt),
-                                      QMessageBox::Ok, QApplication::activeWindow());
+    const auto box = std::make_unique<QMessageBox>(
+        design.fault ? QMessageBox::Critical : QMessageBox::NoIcon, toQString(design.title),
+        toQString(design.prompt), QMessageBox::Ok,
+        design.owner ? widgetOf(*design.owner) : nullptr);
     const QFont font = qtFont(kMessageFont);
     box->setFont(font);
     // Qt's own button says "OK" unless its Chinese translation is loaded.
     QAbstractButton *ok = box->button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("确定"));
+    ok->setText(toQString(design.button));
     ok->setFont(font);
     box->exec();
-}
-
-void showStartFault(int &argc, char **argv, std::u16string_view title, std::u16string_view prompt)
-{
-    preferX11();
-    std::unique_ptr<QApplication> application;
-    if (!QCoreApplication::instance())
-        application = makeApplication(argc, argv);
-    QMessageBox box(QMessageBox::Critical, toQString(title), toQString(prompt), QMessageBox::Ok);
-    const QFont font = qtFont(kMessageFont);
-    box.setFont(font);
-    QAbstractButton *ok = box.button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("确定"));
-    ok->setFont(font);
-    box.exec();
 }
 
 void destroyUnloadedWindows()
@@ -171,11 +156,14 @@ void startUp(int &argc, char **argv)
 {
     preferX11();
     Application &running = application();
-    running.application = makeApplication(argc, argv);
+    // A test's own harness may have made the application already; it stays
+    // the harness's.
+    if (!QCoreApplication::instance())
+        running.application = makeApplication(argc, argv);
     unloadAtExit.armed = true;
     running.refusal = std::make_unique<MaximiseRefusal>();
     if (QGuiApplication::platformName() == QStringLiteral("wayland"))
-        running.application->installEventFilter(running.refusal.get());
+        QCoreApplication::instance()->installEventFilter(running.refusal.get());
     // Only end() ends the program, not the last window going away.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -12,9 +12,9 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QWindow>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -71,11 +71,6 @@ QIcon iconFrom(const Picture &picture)
     return QIcon(QPixmap::fromImage(image));
 }
 
-struct TabStop {
-    int index;
-    QWidget *widget;
-};
-
 } // namespace
 
 // A window manager tells the frame only after it has mapped the window, yet
@@ -93,7 +88,6 @@ struct Window::Native {
     bool x11 = false;
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
-    std::vector<TabStop> tabStops;
     // The window's timers, started once the window manager has framed it:
     // until then the window's size reads as the designed frame gives it, and
     // a handler that copies it (the help panel's load) would keep that guess.
@@ -177,34 +171,12 @@ struct Window::Native {
             QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
     }
 
-    // Moves only when the place or size changes: a window docked by polling
-    // must not cost the window system anything while nothing moves.
     void setOuter(const QRect &rect)
     {
         const QRect client = rect.marginsRemoved(frame());
-        if (client == widget->geometry())
-            return;
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
         widget->setGeometry(client);
-    }
-
-    void applyTabOrder()
-    {
-        std::stable_sort(tabStops.begin(), tabStops.end(),
-                         [](const TabStop &a, const TabStop &b) { return a.index < b.index; });
-        for (std::size_t i = 1; i < tabStops.size(); ++i)
-            QWidget::setTabOrder(tabStops[i - 1].widget, tabStops[i].widget);
-    }
-
-    void focusFirstTabStop()
-    {
-        for (const TabStop &stop : tabStops) {
-            if (stop.widget->isVisible() && stop.widget->isEnabled()) {
-                stop.widget->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
     }
 };
 
@@ -312,6 +284,13 @@ bool isShown(const Window::Native &native)
     return native.widget->isVisible();
 }
 
+// An application-modal window (the message box) blocks every other window.
+bool takesInput(const Window::Native &native)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return native.widget->isVisible() && (modal == nullptr || modal == native.widget);
+}
+
 void hide(Window::Native &native)
 {
     native.widget->hide();
@@ -333,14 +312,23 @@ void show(Window::Native &native)
     }
 }
 
-void applyTabOrder(Window::Native &native)
+// Qt's tab chain takes only the widgets that Tab can focus.
+void applyTabOrder(Window::Native &, const std::vector<Control::Native *> &order)
 {
-    native.applyTabOrder();
+    QWidget *previous = nullptr;
+    for (const Control::Native *control : order) {
+        if (!isTabStop(*control))
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control->widget);
+        previous = control->widget;
+    }
 }
 
-void focusFirstTabStop(Window::Native &native)
+// Given while the window is hidden, the focus is the window's once it shows.
+void setFirstFocus(Window::Native &, Control::Native &control)
 {
-    native.focusFirstTabStop();
+    control.widget->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace detail
@@ -350,6 +338,12 @@ namespace detail {
 QWidget *widgetOf(const Window &window)
 {
     return window.native().widget;
+}
+
+Window *activeWindow()
+{
+    const auto *form = dynamic_cast<const FormWidget *>(QApplication::activeWindow());
+    return form ? form->owner : nullptr;
 }
 
 void startWhenFramed(Window &window, QTimer *timer)
@@ -371,8 +365,6 @@ void addControl(Window &parent, QWidget *widget, const ControlDesign &design)
         widget->setFont(qtFont(*font));
     if (!design.accessibleName.empty())
         widget->setAccessibleName(toQString(design.accessibleName));
-    if (widget->focusPolicy() & Qt::TabFocus)
-        d.tabStops.push_back({design.tabIndex, widget});
 }
 
 } // namespace detail

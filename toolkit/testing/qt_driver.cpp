@@ -10,14 +10,13 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
-
-#include <memory>
 
 namespace toolkit::testing {
 
@@ -34,8 +33,6 @@ QString qs(std::u16string_view text)
     return QString(reinterpret_cast<const QChar *>(text.data()),
                    static_cast<qsizetype>(text.size()));
 }
-
-std::unique_ptr<QApplication> g_application;
 
 struct Answerer {
     QTimer poll;
@@ -74,20 +71,6 @@ void answerOpenBox()
 
 } // namespace
 
-Session::Session(int &argc, char **argv)
-{
-    g_application = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-}
-
-// Widgets go before the application does.
-Session::~Session()
-{
-    answerMessageBoxes({});
-    restart();
-    g_application.reset();
-}
-
 void processEvents()
 {
     QCoreApplication::sendPostedEvents();
@@ -102,6 +85,19 @@ void click(const Control &control)
     QWidget *hit = window->childAt(centre);
     QWidget *target = hit ? hit : window;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, centre));
+    processEvents();
+}
+
+void pressFromOutside(const Button &button)
+{
+    auto *push = static_cast<QAbstractButton *>(widgetOf(button));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(push);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The button is let go, and clicked, by a timer a moment later; one never
+    // let go shows in the test as a click that did not come.
+    constexpr int kReleaseBoundMs = 10000;
+    const bool released = QTest::qWaitFor([push] { return !push->isDown(); }, kReleaseBoundMs);
+    Q_UNUSED(released);
     processEvents();
 }
 

@@ -5,39 +5,20 @@
 
 #include "toolkit/driver.h"
 #include "toolkit/testing.h"
+#include "toolkit/win32/testing.h"
 
-#include "form.h"
-#include "internal.h"
-
-#include <commctrl.h>
+#include <iterator>
+#include <string>
 
 namespace toolkit::testing {
 
 namespace {
 
-const Window::Native *formOf(HWND hwnd)
-{
-    if (!hwnd || !detail::isForm(hwnd))
-        return nullptr;
-    return reinterpret_cast<const Window::Native *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
-const Control::Native *controlOf(HWND hwnd)
-{
-    for (HWND form : detail::formWindows()) {
-        if (const Window::Native *w = formOf(form)) {
-            if (const Control::Native *control = w->controlOf(hwnd))
-                return control;
-        }
-    }
-    return nullptr;
-}
-
 std::u16string textOf(HWND hwnd)
 {
     wchar_t text[512] = {};
-    GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
-    return detail::fromWide(text);
+    const int length = GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
+    return std::u16string(text, text + (length > 0 ? length : 0));
 }
 
 std::wstring classOf(HWND hwnd)
@@ -111,8 +92,7 @@ MessageBoxSeen read(HWND box, HWND &firstButton)
             seen.icon = seen.icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
         }
     }
-    if (const Window::Native *owner = formOf(GetWindow(box, GW_OWNER)))
-        seen.owner = detail::coreOf(*owner->window).name;
+    seen.owner = windowName(GetWindow(box, GW_OWNER));
     return seen;
 }
 
@@ -140,37 +120,19 @@ void CALLBACK answerOpenBox(HWND, UINT, UINT_PTR, DWORD)
 
 } // namespace
 
-Session::Session(int &, char **)
-{
-    detail::becomeDpiAware();
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
-}
-
-Session::~Session()
-{
-    answerMessageBoxes({});
-    restart();
-    detail::destroyHiddenOwner();
-    detail::releaseFonts();
-    detail::releaseAccessibility();
-}
-
 void processEvents()
 {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
             break;
-        detail::deliver(message);
+        deliver(message);
     }
 }
 
 void click(const Control &control)
 {
-    HWND hwnd = control.native().hwnd;
+    HWND hwnd = handleOf(control);
     HWND parent = GetParent(hwnd);
     RECT rect{};
     GetWindowRect(hwnd, &rect);
@@ -187,6 +149,13 @@ void click(const Control &control)
     ScreenToClient(hit, &local);
     PostMessageW(hit, WM_LBUTTONDOWN, MK_LBUTTON, pointParam(local));
     PostMessageW(hit, WM_LBUTTONUP, 0, pointParam(local));
+    processEvents();
+}
+
+// What a screen reader's default action on a push button sends it.
+void pressFromOutside(const Button &button)
+{
+    SendMessageW(handleOf(button), BM_CLICK, 0, 0);
     processEvents();
 }
 
@@ -232,7 +201,7 @@ void press(Key key)
 
 void type(const TextBox &box, std::u16string_view text)
 {
-    HWND hwnd = box.native().hwnd;
+    HWND hwnd = handleOf(box);
     // As a click into it gives it: no text selected, the caret at the end.
     SetFocus(hwnd);
     const auto end = static_cast<WPARAM>(GetWindowTextLengthW(hwnd));
@@ -244,27 +213,24 @@ void type(const TextBox &box, std::u16string_view text)
 
 std::u16string focusedControl()
 {
-    const Control::Native *control = controlOf(GetFocus());
-    return control ? detail::coreOf(*control->control).name : std::u16string();
+    return controlName(GetFocus());
 }
 
 void requestClose(const Window &window)
 {
-    PostMessageW(window.native().hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(handleOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
     processEvents();
 }
 
 void closeFromOutside(const Window &window)
 {
-    SendMessageW(window.native().hwnd, WM_CLOSE, 0, 0);
+    SendMessageW(handleOf(window), WM_CLOSE, 0, 0);
 }
 
 void moveFromOutside(const Window &window, Twips left, Twips top)
 {
-    const Window::Native &w = window.native();
-    SetWindowPos(w.hwnd, nullptr, detail::devicePixels(left, w.dpi),
-                 detail::devicePixels(top, w.dpi), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(handleOf(window), nullptr, devicePixels(window, left), devicePixels(window, top),
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     processEvents();
 }
 
@@ -286,12 +252,12 @@ bool anyWindowShown()
 
 void holdTimer(const Timer &timer)
 {
-    KillTimer(timer.native().window->hwnd, timer.native().id);
+    KillTimer(timerWindow(timer), timerId(timer));
 }
 
 void tick(const Timer &timer)
 {
-    PostMessageW(timer.native().window->hwnd, WM_TIMER, timer.native().id, 0);
+    PostMessageW(timerWindow(timer), WM_TIMER, timerId(timer), 0);
     processEvents();
 }
 

@@ -65,6 +65,11 @@ void destroyControl(Control::Native *native)
     delete native;
 }
 
+bool isTabStop(const Control::Native &native)
+{
+    return (styleOf(native.hwnd) & WS_TABSTOP) != 0;
+}
+
 bool controlShown(const Control::Native &native)
 {
     return (styleOf(native.hwnd) & WS_VISIBLE) != 0;
@@ -122,7 +127,8 @@ void destroyTimer(Timer::Native *native)
 // Scrolls sideways rather than stopping at its width, and takes any length:
 // an edit control's own limit is 32,767 characters.
 TextBox::TextBox(Window &parent, const ControlDesign &design)
-    : Control(made(parent, design, Kind::TextBox, L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+    : Control(parent,
+              made(parent, design, Kind::TextBox, L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                    WS_EX_CLIENTEDGE),
               design)
 {
@@ -132,7 +138,7 @@ TextBox::TextBox(Window &parent, const ControlDesign &design)
 // SS_LEFT wraps at the label's width and cuts off what falls below it;
 // without SS_NOPREFIX an & would underline the next character.
 Label::Label(Window &parent, const ControlDesign &design)
-    : Control(made(parent, design, Kind::Label, L"STATIC", SS_LEFT | SS_NOPREFIX), design)
+    : Control(parent, made(parent, design, Kind::Label, L"STATIC", SS_LEFT | SS_NOPREFIX), design)
 {
 }
 
@@ -141,6 +147,7 @@ Label::Label(Window &parent, const ControlDesign &design)
 // Chinese is, breaks between any two characters, down to one a line.
 Button::Button(Window &parent, const ControlDesign &design)
     : Control(
+          parent,
           made(parent, design, Kind::Button, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE),
           design)
 {

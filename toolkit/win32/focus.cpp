@@ -56,13 +56,9 @@ Control::Native *Window::Native::controlOf(HWND child) const
     return nullptr;
 }
 
-void Window::Native::applyTabOrder()
+void Window::Native::applyTabOrder(const std::vector<Control::Native *> &tabOrder)
 {
-    std::vector<Control::Native *> order = controls;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Control::Native *a, const Control::Native *b) {
-                         return a->tabIndex < b->tabIndex;
-                     });
+    std::vector<Control::Native *> order = tabOrder;
     for (Control::Native *box : controls) {
         if (box->kind != Kind::TextBox)
             continue;

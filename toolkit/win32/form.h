@@ -64,7 +64,7 @@ struct Window::Native {
 
     // focus.cpp
     Control::Native *controlOf(HWND child) const;
-    void applyTabOrder();
+    void applyTabOrder(const std::vector<Control::Native *> &tabOrder);
     HWND firstTabStop() const;
     void restoreFocus();
 

@@ -5,7 +5,6 @@
 
 #include "toolkit/program.h"
 #include "toolkit/window.h"
-#include "toolkit/window_ref.h"
 
 #include <commctrl.h>
 
@@ -33,12 +32,13 @@ namespace {
     SetDllDirectoryW(L"");
 }
 
-HHOOK g_okTextHook = nullptr;
+HHOOK g_buttonTextHook = nullptr;
+std::wstring g_buttonText;
 
 // MessageBox labels its button in the language of the Windows user
-// interface; the program's own language is Chinese on every Windows, so the
+// interface; the program's own language is the same on every Windows, so the
 // button is relabelled as the box opens.
-LRESULT CALLBACK okTextHook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK buttonTextHook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
         HWND box = reinterpret_cast<HWND>(wParam);
@@ -47,25 +47,12 @@ LRESULT CALLBACK okTextHook(int code, WPARAM wParam, LPARAM lParam)
         wchar_t className[16] = {};
         GetClassNameW(box, className, static_cast<int>(std::size(className)));
         if (std::wstring_view(className) == kDialogClass) {
-            SetDlgItemTextW(box, IDOK, L"确定");
-            UnhookWindowsHookEx(g_okTextHook);
-            g_okTextHook = nullptr;
+            SetDlgItemTextW(box, IDOK, g_buttonText.c_str());
+            UnhookWindowsHookEx(g_buttonTextHook);
+            g_buttonTextHook = nullptr;
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// The box is modal to the window the user works in: the active one of ours,
-// or else the start-up window.
-HWND messageBoxOwner()
-{
-    HWND active = GetActiveWindow();
-    if (active && detail::isForm(active))
-        return active;
-    detail::WindowRefBase *startup = detail::programState().startupWindow;
-    if (startup && startup->isLoaded())
-        return detail::handleOf(startup->window());
-    return nullptr;
 }
 
 } // namespace
@@ -84,27 +71,19 @@ void deliver(MSG &message)
     DispatchMessageW(&message);
 }
 
-void showMessageBox(std::u16string_view title, std::u16string_view prompt)
+void showMessageBox(const MessageBoxDesign &design)
 {
-    const std::wstring text = wide(prompt);
-    const std::wstring caption = wide(title);
-    g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
-    MessageBoxW(messageBoxOwner(), text.c_str(), caption.c_str(), MB_OK);
-    if (g_okTextHook)
-        UnhookWindowsHookEx(g_okTextHook);
-    g_okTextHook = nullptr;
-}
-
-void showStartFault(int &, char **, std::u16string_view title, std::u16string_view prompt)
-{
-    becomeDpiAware();
-    const std::wstring text = wide(prompt);
-    const std::wstring caption = wide(title);
-    g_okTextHook = SetWindowsHookExW(WH_CBT, okTextHook, nullptr, GetCurrentThreadId());
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-    if (g_okTextHook)
-        UnhookWindowsHookEx(g_okTextHook);
-    g_okTextHook = nullptr;
+    const std::wstring text = wide(design.prompt);
+    const std::wstring caption = wide(design.title);
+    g_buttonText = wide(design.button);
+    g_buttonTextHook = SetWindowsHookExW(WH_CBT, buttonTextHook, nullptr, GetCurrentThreadId());
+    const UINT kind = design.fault ? UINT{MB_OK | MB_ICONERROR} : UINT{MB_OK};
+    // The owner is disabled while the box is open, and only the owner.
+    MessageBoxW(design.owner ? handleOf(*design.owner) : nullptr, text.c_str(), caption.c_str(),
+                kind);
+    if (g_buttonTextHook)
+        UnhookWindowsHookEx(g_buttonTextHook);
+    g_buttonTextHook = nullptr;
 }
 
 // Windows are destroyed as they are unloaded; nothing waits.

@@ -106,8 +106,6 @@ RECT Window::Native::outer()
     return rect;
 }
 
-// Moves only when the place or size changes: a window docked by polling
-// must not cost the window system anything while nothing moves.
 void Window::Native::setOuter(const RECT &seen)
 {
     const RECT target{seen.left - insets.left, seen.top - insets.top, seen.right + insets.right,
@@ -126,8 +124,6 @@ void Window::Native::setOuter(const RECT &seen)
     }
     RECT now{};
     GetWindowRect(hwnd, &now);
-    if (EqualRect(&now, &target))
-        return;
     SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left,
                  target.bottom - target.top, kQuietly | (sameSize(now, target) ? SWP_NOSIZE : 0));
 }
@@ -321,6 +317,12 @@ bool isShown(const Window::Native &native)
     return IsWindowVisible(native.hwnd) != FALSE;
 }
 
+// A modal box disables the window it is modal to.
+bool takesInput(const Window::Native &native)
+{
+    return IsWindowVisible(native.hwnd) != FALSE && IsWindowEnabled(native.hwnd) != FALSE;
+}
+
 void hide(Window::Native &native)
 {
     ShowWindow(native.hwnd, SW_HIDE);
@@ -334,14 +336,15 @@ void show(Window::Native &native)
     native.settleFrame(false);
 }
 
-void applyTabOrder(Window::Native &native)
+void applyTabOrder(Window::Native &native, const std::vector<Control::Native *> &order)
 {
-    native.applyTabOrder();
+    native.applyTabOrder(order);
 }
 
-void focusFirstTabStop(Window::Native &native)
+// Given to it when the window is activated (WM_ACTIVATE).
+void setFirstFocus(Window::Native &native, Control::Native &control)
 {
-    native.focus = native.firstTabStop();
+    native.focus = control.hwnd;
 }
 
 } // namespace detail
@@ -383,6 +386,16 @@ void destroyHiddenOwner()
 HWND handleOf(const Window &window)
 {
     return window.native().hwnd;
+}
+
+Window *activeWindow()
+{
+    HWND active = GetActiveWindow();
+    for (Window::Native *w : liveWindows()) {
+        if (active && w->hwnd == active)
+            return w->window;
+    }
+    return nullptr;
 }
 
 } // namespace detail

@@ -45,8 +45,9 @@ public:
     Native &native() const { return *m_native; }
 
 protected:
-    // Takes the backend's state, made for the design.
-    Control(Native *native, const ControlDesign &design);
+    // Takes the backend's state, made for the design in its window, which
+    // outlives it.
+    Control(Window &parent, Native *native, const ControlDesign &design);
     ~Control();
 
 private:

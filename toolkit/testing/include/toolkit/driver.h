@@ -36,6 +36,10 @@ void processEvents();
 // hidden, the window where it is disabled.
 void click(const Control &control);
 
+// Presses the button as an assistive client's press action does: through
+// the button itself, wherever it stands and whatever is in front of it.
+void pressFromOutside(const Button &button);
+
 enum class Key { Enter, Escape, Tab, BackTab, Space, Backspace };
 
 // Pressed and let go where the keyboard focus is.
