@@ -18,6 +18,8 @@ std::u16string listFaultPrompt(std::u16string_view fault)
 
 int runWithList(int &argc, char **argv, std::span<const std::uint8_t> list)
 {
+    if (!candidates::startSealing())
+        return toolkit::refuseToStart(argc, argv, kApplicationTitle, kSealingFaultPrompt);
     // Checked in full before the query window exists, so that it never
     // opens with part of a table.
     const candidates::DecodedList decoded = candidates::decodeList(list);
@@ -30,7 +32,7 @@ int runWithList(int &argc, char **argv, std::span<const std::uint8_t> list)
 
 int run(int &argc, char **argv)
 {
-    return runWithList(argc, argv, toolkit::builtInData(kCandidateListName));
+    return runWithList(argc, argv, toolkit::builtInData(candidates::kListResourceName));
 }
 
 } // namespace app

@@ -19,8 +19,6 @@ void QueryWindow::Form_Load()
 
     candidates::chushi(table);
     candidates::chushi1(table);
-    candidates::chushi2(table);
-    candidates::assignScores(table);
 }
 
 // Both the load steps and continue leave the entry state this way.
@@ -44,8 +42,14 @@ void QueryWindow::Form_Unload(std::int16_t & /*cancel*/)
 
 void QueryWindow::Command3_Click()
 {
-    const candidates::RowPosition row = candidates::chaxun(table, Text1(0).text(), Text1(1).text());
-    if (row > candidates::RecordCount()) {
+    candidates::Found found;
+    try {
+        found = candidates::chaxun(table, Text1(0).text(), Text1(1).text());
+    } catch (const candidates::SealingOutOfMemory &) {
+        toolkit::messageBox(kOutOfMemoryMessage);
+        return;
+    }
+    if (found.position > candidates::RecordCount()) {
         toolkit::messageBox(kMissMessage);
         Text1(0).setText(u"");
         Text1(1).setText(u"");
@@ -55,10 +59,10 @@ void QueryWindow::Command3_Click()
     Command3.setVisible(false);
     Command2.setVisible(true);
     Command1.setVisible(true);
-    Text1(2).setText(table.xingming[row]);
+    Text1(2).setText(found.xingming);
     Text1(2).setVisible(true);
     Text1(2).setEnabled(false);
-    Text1(3).setText(table.chengji[row]);
+    Text1(3).setText(found.chengji);
     Text1(3).setVisible(true);
     Text1(3).setEnabled(false);
     Label3.setVisible(true);

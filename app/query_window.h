@@ -24,6 +24,10 @@ namespace app {
 // The application title, shown in the message box's title bar.
 inline constexpr std::u16string_view kApplicationTitle = u"成绩查询";
 inline constexpr std::u16string_view kMissMessage = u"身份证号或准考证号错误，请重新输入！";
+// A query whose key derivation finds too little memory: the typed numbers
+// stay, so that the user can try again once memory is free.
+inline constexpr std::u16string_view kOutOfMemoryMessage =
+    u"电脑内存不足，这次没能查询。请关闭其他程序后再点“确    定”。";
 
 class QueryWindow : public toolkit::Window {
 public:

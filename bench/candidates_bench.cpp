@@ -1,61 +1,80 @@
-// What the table costs: filling it at start-up, and one query. The floor is a
-// plain scan over the same keys packed side by side, the least any linear
-// lookup can do.
+// What the table costs: decoding and filling it at start-up, and one query,
+// a hit and a miss, on the list this build compiled and at the standard
+// cost whatever the build's; and what sealing a list costs on 1, 2 and 4
+// threads. The floor of a query is one derivation alone.
 
+#include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
+
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 
 namespace {
 
 using candidates::CandidateTable;
-using candidates::RecordCount;
+using Bytes = std::vector<std::uint8_t>;
 
 // The list this build compiled, as the program file carries it.
-const std::vector<std::uint8_t> &blob()
+const Bytes &blob()
 {
-    static const std::vector<std::uint8_t> bytes = [] {
+    static const Bytes bytes = [] {
         std::ifstream in(BUILT_IN_BLOB, std::ios::binary);
-        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in),
-                                         std::istreambuf_iterator<char>()};
+        return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }();
     return bytes;
 }
 
-const CandidateTable &filled()
+// Its rows, from the CSV it was compiled from.
+const std::vector<candidates::ListRow> &sheet()
 {
-    static const CandidateTable table = [] {
-        CandidateTable t;
-        candidates::chushi(t);
-        candidates::chushi1(t);
-        candidates::chushi2(t);
-        candidates::assignScores(t);
-        return t;
+    static const std::vector<candidates::ListRow> rows = [] {
+        std::ifstream in(BUILT_IN_LIST, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::vector<candidates::ListRow> out;
+        for (const auto &r : candidate_list::read(bytes.str()).rows)
+            out.push_back({candidates::toUtf16(r.ticket), candidates::toUtf16(r.id),
+                           candidates::toUtf16(r.name), candidates::toUtf16(r.score)});
+        return out;
     }();
+    return rows;
+}
+
+// The same rows sealed at the standard cost, sealed once for all queries.
+const Bytes &standardBlob()
+{
+    static const Bytes bytes = blob().empty() ? Bytes{}
+                                              : candidates::encodeList(sheet(), u"0000-0000000",
+                                                                       candidates::kStandardCost);
+    return bytes;
+}
+
+std::unique_ptr<CandidateTable> install(const Bytes &bytes)
+{
+    candidates::installList(candidates::decodeList(bytes).list);
+    auto table = std::make_unique<CandidateTable>();
+    candidates::chushi(*table);
+    candidates::chushi1(*table);
     return table;
 }
 
-// A ticket and an ID of the right lengths that no row carries together.
-const std::u16string kMissTicket = u"20209999999";
-const std::u16string kMissId = u"431021199001019999";
-
 void Fill(benchmark::State &state)
 {
+    install(blob());
     for (auto _ : state) {
         CandidateTable table;
         candidates::chushi(table);
         candidates::chushi1(table);
-        candidates::chushi2(table);
-        candidates::assignScores(table);
         benchmark::DoNotOptimize(table);
     }
 }
 BENCHMARK(Fill)->Unit(benchmark::kMicrosecond);
 
-// What start-up adds before the fill: the whole list checked and indexed.
+// What start-up adds before the fill: the whole list checked.
 void Decode(benchmark::State &state)
 {
     for (auto _ : state)
@@ -63,73 +82,63 @@ void Decode(benchmark::State &state)
 }
 BENCHMARK(Decode)->Unit(benchmark::kMicrosecond);
 
-// Row 0 stands for the last row, which is known only once the list is read.
-void ChaxunRow(benchmark::State &state, candidates::RowPosition wanted)
+// A query at the standard cost: a hit on the last row of the sheet, a miss,
+// and a megabyte pasted into each box, which must cost no more.
+void Chaxun(benchmark::State &state, int which)
 {
-    const auto &table = filled();
-    const candidates::RowPosition row = wanted == 0 ? RecordCount() : wanted;
-    const std::u16string id = table.shenfenzheng[row];
-    const std::u16string ticket = table.zhunkaozheng[row];
+    const auto table = install(standardBlob());
+    const auto &last = sheet().back();
+    const std::u16string big(std::size_t{1} << 20, u'1');
+    const std::u16string id = which == 0 ? last.id : which == 1 ? u"431021199001019999" : big;
+    const std::u16string ticket = which == 0 ? last.ticket : which == 1 ? u"20209999999" : big;
     for (auto _ : state)
-        benchmark::DoNotOptimize(candidates::chaxun(table, id, ticket));
+        benchmark::DoNotOptimize(candidates::chaxun(*table, id, ticket));
 }
-BENCHMARK_CAPTURE(ChaxunRow, first_row, candidates::RowPosition{1});
-BENCHMARK_CAPTURE(ChaxunRow, last_row, candidates::RowPosition{0});
+BENCHMARK_CAPTURE(Chaxun, standard_hit, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Chaxun, standard_miss, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Chaxun, standard_megabyte_miss, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void ChaxunMiss(benchmark::State &state)
+void FloorDerivation(benchmark::State &state)
 {
-    const auto &table = filled();
+    const candidates::Salt salt{};
     for (auto _ : state)
-        benchmark::DoNotOptimize(candidates::chaxun(table, kMissId, kMissTicket));
+        benchmark::DoNotOptimize(candidates::deriveRowKey(u"431021199001019999", u"20209999999",
+                                                          salt, candidates::kStandardCost));
 }
-BENCHMARK(ChaxunMiss);
+BENCHMARK(FloorDerivation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Whatever is pasted into the boxes: a megabyte in each must cost no more
-// than any other miss.
-void ChaxunMegabyteMiss(benchmark::State &state)
+// Sealing the sheet's rows (repeated up to the row count asked for, each
+// with a ticket of its own) at the standard cost on 1, 2 and 4 threads.
+void Seal(benchmark::State &state)
 {
-    const auto &table = filled();
-    const std::u16string id(std::size_t{1} << 20, u'1');
-    const std::u16string ticket(std::size_t{1} << 20, u'2');
-    for (auto _ : state)
-        benchmark::DoNotOptimize(candidates::chaxun(table, id, ticket));
-}
-BENCHMARK(ChaxunMegabyteMiss);
-
-void FloorScanMiss(benchmark::State &state)
-{
-    constexpr std::size_t kTicket = 11, kId = 18;
-    const auto &table = filled();
-    std::u16string tickets, ids;
-    for (candidates::RowPosition r = 1; r <= RecordCount(); ++r) {
-        tickets += table.zhunkaozheng[r];
-        ids += table.shenfenzheng[r];
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    std::vector<candidates::ListRow> list;
+    for (std::size_t r = 0; r < rows; ++r) {
+        candidates::ListRow row = sheet()[r % sheet().size()];
+        const std::string n = std::to_string(r);
+        row.ticket = u"9" + std::u16string(n.begin(), n.end());
+        list.push_back(std::move(row));
     }
-    for (auto _ : state) {
-        const auto count = static_cast<std::size_t>(RecordCount());
-        std::size_t found = count;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (std::equal(kMissTicket.begin(), kMissTicket.end(),
-                           tickets.begin() + static_cast<std::ptrdiff_t>(i * kTicket)) &&
-                std::equal(kMissId.begin(), kMissId.end(),
-                           ids.begin() + static_cast<std::ptrdiff_t>(i * kId))) {
-                found = i;
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(found);
-    }
+    candidates::SealingOptions options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            candidates::encodeList(list, u"0000-0000000", candidates::kStandardCost, options));
 }
-BENCHMARK(FloorScanMiss);
+BENCHMARK(Seal)
+    ->ArgsProduct({{2455, 32766}, {1, 2, 4}})
+    ->ArgNames({"rows", "threads"})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const auto decoded = candidates::decodeList(blob());
-    if (decoded.fault != candidates::ListFault::None)
+    if (!candidates::startSealing() ||
+        candidates::decodeList(blob()).fault != candidates::ListFault::None)
         return 1;
-    candidates::installList(decoded.list);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

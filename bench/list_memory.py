@@ -4,7 +4,7 @@ memory and time on each, as the kernel counts them for the process.
 
 - padded: the shipped rows, each padded with empty fields out to column
   16,384, as Excel saves a sheet after a column far right was once formatted
-  (40 MB; accepted);
+  (40 MB), and one faulty row, so that it is checked whole but not sealed;
 - commas: a header and 60 MB of commas;
 - short fields: a header and 30 million fields "a" (60 MB);
 - one field: a header and one field of 60 MB;
@@ -25,7 +25,9 @@ def lists(shipped):
         rows = [r.rstrip(b"\r") for r in f.read().split(b"\n") if r]
     header = rows[0]
     padding = b"," * (16384 - len(header.split(b",")))
-    yield "padded", b"".join(r + padding + b"\r\n" for r in rows)
+    # One faulty row at the end, so that the whole sheet is read and checked
+    # but not sealed, which would measure the sealing instead.
+    yield "padded", b"".join(r + padding + b"\r\n" for r in rows) + b"x" + padding + b"\r\n"
     yield "commas", header + b"\n" + b"," * (60 << 20) + b"\n"
     yield "short fields", header + b"\n" + b"a," * (30 << 20) + b"\n"
     yield "one field", header + b"\n" + b"a" * (60 << 20) + b"\n"

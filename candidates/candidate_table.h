@@ -1,11 +1,13 @@
 #pragma once
 
-// The candidate table: four parallel text columns, rows 1 to RecordCount,
-// filled once from the built-in list while the query window loads and only
-// read afterwards. chaxun finds the row that carries both keys.
+// The candidate table: for each row, rows 1 to RecordCount, the lookup tag
+// and the sealed name and score the program file carries, filled once from
+// the built-in list while the query window loads and only read afterwards.
+// No column holds an ID number or a ticket number: chaxun derives the key
+// the two typed texts give, looks for its tag and opens that row alone.
 //
 // Texts are UTF-16, as the window toolkit holds them, so a key typed into a
-// box reaches the comparison unchanged.
+// box reaches the derivation unchanged.
 //
 // The rows come from the list the program file carries: it is decoded and
 // installed once at start, before any table exists, and RecordCount is its
@@ -36,8 +38,8 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// Slots 0 to RecordCount + 1; the two end slots stay empty.
-class Column {
+// Slots 0 to RecordCount + 1; the two end slots stay empty (all zeros).
+template <typename Value> class Column {
 public:
     Column()
         : m_slots(static_cast<std::size_t>(RecordCount()) + 2)
@@ -46,11 +48,8 @@ public:
 
     int slots() const { return static_cast<int>(m_slots.size()); }
 
-    const std::u16string &operator[](RowPosition position) const
-    {
-        return m_slots[checked(position)];
-    }
-    std::u16string &operator[](RowPosition position) { return m_slots[checked(position)]; }
+    const Value &operator[](RowPosition position) const { return m_slots[checked(position)]; }
+    Value &operator[](RowPosition position) { return m_slots[checked(position)]; }
 
 private:
     std::size_t checked(RowPosition position) const
@@ -61,24 +60,30 @@ private:
         return static_cast<std::size_t>(position);
     }
 
-    std::vector<std::u16string> m_slots;
+    std::vector<Value> m_slots;
 };
 
 struct CandidateTable {
-    Column zhunkaozheng; // exam-ticket numbers
-    Column xingming;     // names
-    Column shenfenzheng; // citizen ID numbers
-    Column chengji;      // scores, as display text
+    Column<Tag> biaoqian;     // lookup tags, in ascending order
+    Column<SealedText> miwen; // each row's name and score, sealed
 };
 
 // The fill steps of the query window's load, one column each.
-void chushi(CandidateTable &table);  // exam-ticket numbers
-void chushi1(CandidateTable &table); // ID numbers
-void chushi2(CandidateTable &table); // names
-void assignScores(CandidateTable &table);
+void chushi(CandidateTable &table);  // tags
+void chushi1(CandidateTable &table); // sealed texts
 
-// The first row whose ID number and exam-ticket number equal the two texts
-// exactly, or RecordCount + 1 when none does.
-RowPosition chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket);
+// What a lookup found: the row and, for a row, its name and score.
+struct Found {
+    RowPosition position = 0;
+    std::u16string xingming;
+    std::u16string chengji;
+};
+
+// The row whose tag the ID number and exam-ticket number derive, exactly as
+// typed, and whose sealed text opens with their key; otherwise RecordCount +
+// 1 and no texts. A hit and a miss cost the same: one derivation, every tag
+// compared, one row opened. Throws SealingOutOfMemory when the derivation
+// cannot have its memory.
+Found chaxun(const CandidateTable &table, std::u16string_view id, std::u16string_view ticket);
 
 } // namespace candidates

@@ -1,114 +1,64 @@
-#include "list_format.h"
+#include "list_bytes.h"
 
-#include <bit>
-#include <cstring>
+#include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace candidates {
 
-namespace {
+using namespace detail;
 
-constexpr std::string_view kMagic = "CJCXLIST";
-constexpr std::size_t kVersionAt = 8, kLengthAt = 12, kChecksumAt = 16, kRowCountAt = 20;
-
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-// Eight tables, so that the checksum takes eight bytes a step: the whole list
-// is checked at every start.
-constexpr CrcTables crcTables()
+bool startSealing()
 {
-    CrcTables t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][n] = c;
-    }
-    for (std::size_t k = 1; k < t.size(); ++k)
-        for (std::size_t n = 0; n < 256; ++n)
-            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
-    return t;
+    return sodium_init() >= 0;
 }
 
-std::uint32_t load32(const std::uint8_t *p)
+RowKey deriveRowKey(std::u16string_view id, std::u16string_view ticket, const Salt &salt,
+                    SealingCost cost)
 {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes)
-{
-    static constexpr CrcTables t = crcTables();
-    std::uint32_t c = 0xFFFFFFFFu;
-    const std::uint8_t *p = bytes.data();
-    std::size_t left = bytes.size();
-    for (; left >= 8; left -= 8, p += 8) {
-        const std::uint32_t one = load32(p) ^ c;
-        const std::uint32_t two = load32(p + 4);
-        c = t[7][one & 0xFFu] ^ t[6][(one >> 8) & 0xFFu] ^ t[5][(one >> 16) & 0xFFu] ^
-            t[4][one >> 24] ^ t[3][two & 0xFFu] ^ t[2][(two >> 8) & 0xFFu] ^
-            t[1][(two >> 16) & 0xFFu] ^ t[0][two >> 24];
-    }
-    for (; left > 0; --left, ++p)
-        c = t[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t read32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-std::uint16_t read16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-void put32(std::vector<std::uint8_t> &out, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void append16(std::vector<std::uint8_t> &out, std::uint16_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void appendText(std::vector<std::uint8_t> &out, std::u16string_view text)
-{
-    if (text.size() > std::numeric_limits<std::uint16_t>::max())
-        throw std::length_error("a text of the candidate list is longer than 65535 code units");
-    append16(out, static_cast<std::uint16_t>(text.size()));
-    for (const char16_t unit : text)
-        append16(out, unit);
-}
-
-} // namespace
-
-std::vector<std::uint8_t> encodeList(std::span<const ListRow> rows, std::u16string_view telephone)
-{
-    if (rows.empty() || rows.size() > kMaxRows)
-        throw std::length_error("a candidate list holds 1 to " + std::to_string(kMaxRows) +
-                                " rows, not " + std::to_string(rows.size()));
-    std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
-    out.resize(kListHeaderSize);
-    put32(out, kVersionAt, kListFormatVersion);
-    put32(out, kRowCountAt, static_cast<std::uint32_t>(rows.size()));
-    appendText(out, telephone);
-    for (std::u16string ListRow::*column :
-         {&ListRow::ticket, &ListRow::id, &ListRow::name, &ListRow::score})
-        for (const ListRow &row : rows)
-            appendText(out, row.*column);
-    if (out.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the candidate list is longer than 4 GiB");
-    put32(out, kLengthAt, static_cast<std::uint32_t>(out.size()));
-    put32(out, kChecksumAt, crc32(std::span(out).subspan(kRowCountAt)));
+    std::vector<std::uint8_t> password;
+    password.reserve(8 + 2 * (id.size() + ticket.size()));
+    appendUnits<std::uint32_t>(password, id);
+    appendUnits<std::uint32_t>(password, ticket);
+    RowKey out;
+    argon2id(out.key, password, salt, cost);
+    sodium_memzero(password.data(), password.size());
+    keyedHash(out.tag, kTagLabel, out.key);
     return out;
+}
+
+std::optional<OpenedRow> openRow(const RowKey &key, const SealedText &sealed)
+{
+    std::array<std::uint8_t, 32> sealingKey{};
+    keyedHash(sealingKey, kSealLabel, key.key);
+    std::array<std::uint8_t, kOpenedSize> opened{};
+    unsigned long long length = 0;
+    const int result = crypto_aead_xchacha20poly1305_ietf_decrypt(
+        opened.data(), &length, nullptr, sealed.data(), sealed.size(), key.tag.data(),
+        key.tag.size(), kNonce.data(), sealingKey.data());
+    sodium_memzero(sealingKey.data(), sealingKey.size());
+    if (result != 0 || length != kOpenedSize)
+        return std::nullopt;
+    // Only the encoder can have sealed it, so the counts hold; they are
+    // checked all the same, as a read never trusts a count.
+    const std::span<const std::uint8_t> bytes(opened);
+    std::size_t at = 0;
+    const auto text = [&](std::u16string &out) {
+        if (at + 2 > bytes.size())
+            return false;
+        const std::size_t units = read16(bytes, at);
+        at += 2;
+        if ((bytes.size() - at) / 2 < units)
+            return false;
+        for (std::size_t i = 0; i < units; ++i, at += 2)
+            out += static_cast<char16_t>(read16(bytes, at));
+        return true;
+    };
+    OpenedRow row;
+    const bool whole = text(row.name) && text(row.score);
+    sodium_memzero(opened.data(), opened.size());
+    if (!whole)
+        return std::nullopt;
+    return row;
 }
 
 // Friend of CandidateList, so that only a checked decoding makes one.
@@ -121,36 +71,27 @@ struct ListDecoder {
             return result;
 
         CandidateList &list = result.list;
-        list.m_bytes = bytes;
         list.m_rowCount = read32(bytes, kRowCountAt);
+        list.m_cost = {read32(bytes, kPassesAt), read32(bytes, kMemoryAt)};
+        std::copy(bytes.begin() + kSaltAt, bytes.begin() + kSaltAt + kSaltSize,
+                  list.m_salt.begin());
         std::size_t at = kListHeaderSize;
-        // A text whose count runs past the end: the block is laid out wrongly.
-        const auto next = [&](std::size_t &start) {
-            if (bytes.size() - at < 2)
-                return false;
-            const std::size_t units = read16(bytes, at);
-            at += 2;
-            if ((bytes.size() - at) / 2 < units)
-                return false;
-            start = at;
-            at += 2 * units;
-            return true;
-        };
-        std::size_t telephoneStart = 0;
-        if (!next(telephoneStart))
+        if (bytes.size() - at < 2)
             return {ListFault::Layout, {}};
-        list.m_telephone = textAt(bytes, telephoneStart);
-        for (auto &starts : list.m_starts) {
-            starts.resize(list.m_rowCount);
-            for (std::uint32_t &start : starts) {
-                std::size_t s = 0;
-                if (!next(s))
-                    return {ListFault::Layout, {}};
-                start = static_cast<std::uint32_t>(s);
-            }
-        }
-        if (at != bytes.size())
+        const std::size_t units = read16(bytes, at);
+        at += 2;
+        if ((bytes.size() - at) / 2 < units)
             return {ListFault::Layout, {}};
+        for (std::size_t i = 0; i < units; ++i, at += 2)
+            list.m_telephone += static_cast<char16_t>(read16(bytes, at));
+        if ((bytes.size() - at) != list.m_rowCount * kRowSize)
+            return {ListFault::Layout, {}};
+        list.m_rows = bytes.subspan(at);
+        // In strict order, so no two rows share a tag and a lookup can
+        // find at most one.
+        for (std::size_t r = 1; r < list.m_rowCount; ++r)
+            if (!tagLess(list.tag(r - 1), list.tag(r)))
+                return {ListFault::TagOrder, {}};
         return result;
     }
 
@@ -158,8 +99,8 @@ struct ListDecoder {
     {
         if (bytes.empty())
             return ListFault::Missing;
-        if (bytes.size() < kMagic.size() ||
-            !std::equal(kMagic.begin(), kMagic.end(), bytes.begin(),
+        if (bytes.size() < kListMagic.size() ||
+            !std::equal(kListMagic.begin(), kListMagic.end(), bytes.begin(),
                         [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; }))
             return ListFault::Magic;
         if (bytes.size() < kLengthAt)
@@ -173,20 +114,12 @@ struct ListDecoder {
         const std::uint32_t rows = read32(bytes, kRowCountAt);
         if (rows == 0 || rows > kMaxRows)
             return ListFault::RowCount;
+        const std::uint32_t passes = read32(bytes, kPassesAt);
+        const std::uint32_t memory = read32(bytes, kMemoryAt);
+        if (passes < kTestCost.passes || passes > kMostCost.passes ||
+            memory < kTestCost.memoryKiB || memory > kMostCost.memoryKiB)
+            return ListFault::Cost;
         return ListFault::None;
-    }
-
-    static std::u16string textAt(std::span<const std::uint8_t> bytes, std::size_t start)
-    {
-        const std::size_t units = read16(bytes, start - 2);
-        std::u16string text(units, u'\0');
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(text.data(), bytes.data() + start, 2 * units);
-        } else {
-            for (std::size_t i = 0; i < units; ++i)
-                text[i] = static_cast<char16_t>(read16(bytes, start + 2 * i));
-        }
-        return text;
     }
 };
 
@@ -195,9 +128,29 @@ DecodedList decodeList(std::span<const std::uint8_t> bytes)
     return ListDecoder::decode(bytes);
 }
 
-std::u16string CandidateList::text(ListColumn column, std::size_t row) const
+std::optional<SealingCost> costOf(std::span<const std::uint8_t> bytes)
 {
-    return ListDecoder::textAt(m_bytes, m_starts.at(static_cast<std::size_t>(column)).at(row));
+    if (bytes.size() < kListHeaderSize ||
+        !std::equal(kListMagic.begin(), kListMagic.end(), bytes.begin(),
+                    [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; }))
+        return std::nullopt;
+    return SealingCost{read32(bytes, kPassesAt), read32(bytes, kMemoryAt)};
+}
+
+Tag CandidateList::tag(std::size_t row) const
+{
+    Tag out{};
+    const auto bytes = m_rows.subspan(row * kRowSize, kTagSize);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    return out;
+}
+
+SealedText CandidateList::sealed(std::size_t row) const
+{
+    SealedText out{};
+    const auto bytes = m_rows.subspan(row * kRowSize + kTagSize, kSealedSize);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+    return out;
 }
 
 std::string_view faultName(ListFault fault)
@@ -217,8 +170,12 @@ std::string_view faultName(ListFault fault)
         return "checksum does not match";
     case ListFault::RowCount:
         return "row count out of range";
+    case ListFault::Cost:
+        return "derivation cost out of range";
     case ListFault::Layout:
-        return "texts do not fill the list";
+        return "rows do not fill the list";
+    case ListFault::TagOrder:
+        return "rows out of order";
     }
     return "unknown fault";
 }
@@ -238,10 +195,19 @@ std::u16string_view faultMessage(ListFault fault)
         return u"名单的长度与记录的不符，名单不完整";
     case ListFault::Checksum:
         return u"名单的校验和不符，名单内容被改动过";
-    case ListFault::RowCount:
-        return u"名单的行数不在1到32766之间";
+    case ListFault::RowCount: {
+        static const std::u16string message = [] {
+            const std::string most = std::to_string(kMaxRows);
+            return u"名单的行数不在1到" + std::u16string(most.begin(), most.end()) + u"之间";
+        }();
+        return message;
+    }
+    case ListFault::Cost:
+        return u"名单要求的查询参数超出范围";
     case ListFault::Layout:
         return u"名单的内容与其行数不符";
+    case ListFault::TagOrder:
+        return u"名单各行的顺序不对";
     }
     return u"名单无法读出";
 }

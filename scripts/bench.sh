@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the optimised program and prints its figures: table fill and lookup,
-# idle CPU use, start-up time and peak memory, and what hostile lists cost the
-# list compiler. `scripts/bench.sh windows` adds the Windows program's
-# start-up and idle CPU under Wine.
+# Builds the optimised program and prints its figures: table fill, a query
+# and sealing a list at the standard cost (sealing 32,766 rows on one thread
+# alone takes a quarter of an hour), idle CPU use, start-up time and peak
+# memory, and what hostile lists cost the list compiler. `scripts/bench.sh
+# windows` adds the Windows program's start-up, idle CPU and a query under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -22,4 +24,6 @@ if [ "${1:-}" = windows ]; then
     build/windows/bench/windows/bare-controls-win32.exe \
     build/windows/bench/windows/bare-window-win32.exe \
     build/windows/tests/windows/windows_reader.exe
+  wine build/windows/bench/windows/query-bench.exe \
+    build/windows/candidates/generated/candidate_list.bin
 fi

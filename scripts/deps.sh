@@ -10,7 +10,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev python3
   # libraries
-  qt6-base-dev libcsv-dev libxcb1-dev
+  qt6-base-dev libcsv-dev libxcb1-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the format and lint checks of the test command
@@ -41,6 +41,8 @@ windows_packages=(
   # libcsv's Debian source package, fetched and unpacked by the build, its
   # signature checked against the archive keyring
   dpkg-dev debian-archive-keyring
+  # libsodium's Debian source package is built for Windows with its own autotools
+  autoconf automake libtool
 )
 windows=no
 if [ "${1:-}" = windows ]; then

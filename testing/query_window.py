@@ -87,6 +87,19 @@ def find_list(program_bytes):
     return found[0]
 
 
+# What every list handed out is sealed with (candidates/list_format.h): Argon2id
+# passes and memory in KiB; and libsodium's least, which only test builds use.
+STANDARD_COST = (2, 32 * 1024)
+TEST_COST = (1, 8)
+
+
+def list_cost(program_bytes):
+    """The Argon2id cost the one candidate list in a program file's bytes is
+    sealed with, as its header gives it: (passes, memory in KiB)."""
+    at = find_list(program_bytes)
+    return struct.unpack_from("<II", program_bytes, at + 24)
+
+
 def damage_list(program_bytes, fault):
     """A copy of a program file's bytes with its candidate list damaged in place, as a hand
     edit would: the first byte of the magic, the format version, or a byte of the rows."""

@@ -1,20 +1,34 @@
 // Build step: turns the office's result list and telephone number into the
-// list the program file carries. A list with any fault stops the build here,
-// with every fault listed.
+// sealed list the program file carries. A list with any fault stops the build
+// here, with every fault listed.
 //
 //   compile-candidate-list LIST.csv TELEPHONE OUT.bin
+//
+// Sealing derives one key a row, on every core; on a terminal it shows how
+// far it has come. Ctrl+C stops it with nothing written (status 130).
 
 #include "candidate_list/candidate_list.h"
 #include "candidate_list/telephone.h"
-#include "list_format.h"
+#include "sealing_cost.h"
 
 #include "whole_file/whole_file.h"
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void interrupt(int)
+{
+    interrupted = 1;
+}
 
 // Leaves an unchanged file alone, so that rebuilding with the same list
 // relinks nothing.
@@ -43,8 +57,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::error_code error;
-    if (std::filesystem::equivalent(listPath, outPath, error)) {
+    std::error_code fileError;
+    if (std::filesystem::equivalent(listPath, outPath, fileError)) {
         std::cerr << outPath.string() << ": is the list itself; write the table elsewhere\n";
         return 1;
     }
@@ -71,10 +85,33 @@ int main(int argc, char **argv)
                         candidates::toUtf16(row.name), candidates::toUtf16(row.score)});
     const std::u16string number(telephone.begin(), telephone.end());
 
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    candidates::SealingOptions options;
+    options.progress = [&](std::size_t sealed, std::size_t total) {
+        if (terminal)
+            std::fprintf(stderr, "\rsealing rows: %zu of %zu (%zu%%)", sealed, total,
+                         100 * sealed / total);
+        return interrupted == 0;
+    };
+    std::vector<std::uint8_t> sealed;
+    try {
+        sealed = candidates::encodeList(rows, number, candidates::buildSealingCost(), options);
+        if (terminal)
+            std::fputs("\n", stderr);
+    } catch (const candidates::SealingCancelled &) {
+        std::cerr << "\n" << outPath.string() << ": interrupted; nothing is written\n";
+        return 130;
+    } catch (const std::exception &error) {
+        std::cerr << listPath.string() << ": " << error.what() << "; nothing is written\n";
+        return 1;
+    }
+
     // A folder that cannot be made is told as the write that then fails.
     std::filesystem::create_directories(outPath.parent_path().empty() ? "." : outPath.parent_path(),
-                                        error);
-    if (!writeIfChanged(outPath, candidates::encodeList(rows, number))) {
+                                        fileError);
+    if (!writeIfChanged(outPath, sealed)) {
         std::cerr << outPath.string() << ": cannot be written\n";
         return 1;
     }

@@ -95,6 +95,8 @@ Section
   Call closeRunningProgram
   SetOutPath "$INSTDIR"
   File "/oname=chengji-chaxun.exe" "${PROGRAM}"
+  ; libsodium is linked into the program: its notice goes with it.
+  File "/oname=${LIBSODIUM_NOTICE_NAME}" "${LIBSODIUM_NOTICE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\chengji-chaxun.exe"
 
@@ -176,6 +178,7 @@ Section "Uninstall"
     SetErrorLevel 2
     Quit
   program_deleted:
+  Delete "$INSTDIR\${LIBSODIUM_NOTICE_NAME}"
   ; Where Windows runs a copy in %TEMP%, the uninstall.exe that started it
   ; may not have ended yet: while that file is still in use, try again for
   ; up to ten seconds. The running file itself is deleted once it has ended.

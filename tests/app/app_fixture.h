@@ -7,6 +7,7 @@
 #include "forms.h"
 #include "program.h"
 
+#include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
 #include "toolkit/built_in_data.h"
 #include "toolkit/program.h"
@@ -18,6 +19,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +37,8 @@ inline QString q(std::u16string_view s)
 inline const candidates::CandidateList &builtInList()
 {
     static const bool installed = [] {
-        const auto decoded = candidates::decodeList(toolkit::builtInData(app::kCandidateListName));
+        const auto decoded =
+            candidates::decodeList(toolkit::builtInData(candidates::kListResourceName));
         if (decoded.fault != candidates::ListFault::None)
             qFatal("the built-in candidate list does not read back: %s",
                    candidates::faultName(decoded.fault).data());
@@ -43,6 +47,32 @@ inline const candidates::CandidateList &builtInList()
     }();
     (void)installed;
     return candidates::installedList();
+}
+
+// A row of the list this build was made from (BUILT_IN_LIST), in the sheet's
+// order: the program file carries it sealed, so the tests read the CSV.
+struct SheetRow {
+    QString id;
+    QString ticket;
+    QString name;
+    QString score;
+};
+
+inline const std::vector<SheetRow> &sheetRows()
+{
+    static const std::vector<SheetRow> rows = [] {
+        std::ifstream in(BUILT_IN_LIST, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::vector<SheetRow> out;
+        const auto text = [](const std::u32string &s) {
+            return q(candidates::toUtf16(s));
+        };
+        for (const auto &r : candidate_list::read(bytes.str()).rows)
+            out.push_back({text(r.id), text(r.ticket), text(r.name), text(r.score)});
+        return out;
+    }();
+    return rows;
 }
 
 struct Message {

@@ -20,12 +20,15 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <iconv.h>
 
 using namespace app;
 using namespace app_test;
-using candidates::ListColumn;
 
 namespace {
 
@@ -47,21 +50,21 @@ struct Candidate {
     {
     }
     int row;
-    QString id() const { return q(builtInList().text(ListColumn::Ids, index())); }
-    QString ticket() const { return q(builtInList().text(ListColumn::Tickets, index())); }
-    QString name() const { return q(builtInList().text(ListColumn::Names, index())); }
-    QString score() const { return q(builtInList().text(ListColumn::Scores, index())); }
+    QString id() const { return sheet().id; }
+    QString ticket() const { return sheet().ticket; }
+    QString name() const { return sheet().name; }
+    QString score() const { return sheet().score; }
 
 private:
-    std::size_t index() const { return static_cast<std::size_t>(row - 1); }
+    const SheetRow &sheet() const { return sheetRows().at(static_cast<std::size_t>(row - 1)); }
 };
 
 // The first row whose column text satisfies the test, or 0 when the list has
 // none.
-template <class Pred> int firstRow(ListColumn column, Pred pred)
+template <class Pred> int firstRow(QString SheetRow::*column, Pred pred)
 {
-    for (std::size_t i = 0; i < builtInList().rowCount(); ++i)
-        if (pred(q(builtInList().text(column, i))))
+    for (std::size_t i = 0; i < sheetRows().size(); ++i)
+        if (pred(sheetRows()[i].*column))
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -130,7 +133,60 @@ class QueryWindowTest : public QObject, public AppFixture {
 
 private slots:
     void init() { startProgram(); }
-    void cleanup() { stopProgram(); }
+    void cleanup()
+    {
+        stopProgram();
+        // A test that installed a list of its own gives the built-in one back.
+        const auto decoded =
+            candidates::decodeList(toolkit::builtInData(candidates::kListResourceName));
+        candidates::installList(decoded.list);
+    }
+
+    // A derivation that finds too little memory: the one message of its
+    // own, and the typed numbers stay, in the entry state. Shown with the
+    // address space limited below a list's cost while confirm is clicked;
+    // AddressSanitizer reserves more than any such limit.
+    void aQueryWithoutMemoryKeepsTheNumbers()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than the limit leaves");
+#else
+        stopProgram();
+        const SheetRow &row = sheetRows().front();
+        const auto u16 = [](const QString &t) {
+            return t.toStdU16String();
+        };
+        static const std::vector<std::uint8_t> bytes = candidates::encodeList(
+            std::vector<candidates::ListRow>{
+                {u16(row.ticket), u16(row.id), u16(row.name), u16(row.score)}},
+            u"1-2", {1, candidates::kMostCost.memoryKiB});
+        candidates::installList(candidates::decodeList(bytes).list);
+        startProgram();
+        typeIn(row.id, row.ticket);
+
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        rlimit tight = before;
+        tight.rlim_cur =
+            pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + (std::size_t{32} << 20);
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        clickConfirm();
+        QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+
+        QCOMPARE(messages.size(), std::size_t{1});
+        QCOMPARE(messages[0].prompt, q(kOutOfMemoryMessage));
+        verifyState(State::Entry);
+        QCOMPARE(box(0)->text(), row.id);
+        QCOMPARE(box(1)->text(), row.ticket);
+        // With the memory back, the same numbers find the row.
+        clickConfirm();
+        verifyState(State::Result);
+        QCOMPARE(box(2)->text(), row.name);
+#endif
+    }
 
     void windowIsAsDesigned()
     {
@@ -267,10 +323,10 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::newRow("GBK-only name")
-            << firstRow(ListColumn::Names, [](const QString &t) { return !inGb2312(t); });
+            << firstRow(&SheetRow::name, [](const QString &t) { return !inGb2312(t); });
         QTest::newRow("absent") << firstRow(
-            ListColumn::Scores, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
-        QTest::newRow("former soldier") << firstRow(ListColumn::Scores, [](const QString &t) {
+            &SheetRow::score, [](const QString &t) { return t == QStringLiteral("0(缺考)"); });
+        QTest::newRow("former soldier") << firstRow(&SheetRow::score, [](const QString &t) {
             return t.endsWith(QStringLiteral("(退役士兵加10分)"));
         });
     }
@@ -392,14 +448,17 @@ private slots:
     }
 
     // Run under the sanitizer build, this shows no leak; the widget count
-    // shows no growth.
+    // shows no growth. Each query derives a key: a list sealed at the
+    // standard cost (a build not for tests) takes a few hundred cycles in
+    // the time the test cost takes ten thousand.
     void tenThousandQueryCyclesLeaveNothingBehind()
     {
         const Candidate c{1234};
         auto *confirm = button(QStringLiteral("Command3"));
         auto *again = button(QStringLiteral("Command1"));
         const qsizetype widgets = QApplication::allWidgets().size();
-        for (int i = 0; i < 10000; ++i) {
+        const int cycles = builtInList().cost() == candidates::kTestCost ? 10000 : 200;
+        for (int i = 0; i < cycles; ++i) {
             box(0)->setText(c.id());
             box(1)->setText(c.ticket());
             confirm->click();
@@ -407,7 +466,7 @@ private slots:
             box(0)->setText(c.ticket());
             confirm->click();
         }
-        QCOMPARE(messages.size(), std::size_t{10000});
+        QCOMPARE(messages.size(), static_cast<std::size_t>(cycles));
         QCOMPARE(QApplication::allWidgets().size(), widgets);
         verifyState(State::Entry);
     }

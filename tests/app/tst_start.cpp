@@ -16,14 +16,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes builtInBytes()
 {
-    const auto bytes = toolkit::builtInData(kCandidateListName);
+    const auto bytes = toolkit::builtInData(candidates::kListResourceName);
     return Bytes(bytes.begin(), bytes.end());
 }
 
-// Offsets as candidates/list_format.h lays them out.
+// Offsets as candidates/list_format.h lays them out: the version before
+// the rows were sealed.
 void setVersion(Bytes &b)
 {
-    b[8] = 2;
+    b[8] = 1;
 }
 
 } // namespace

@@ -67,7 +67,8 @@ namespace {
 void installBuiltInList()
 {
     static const bool installed = [] {
-        const auto decoded = candidates::decodeList(toolkit::builtInData(app::kCandidateListName));
+        const auto decoded =
+            candidates::decodeList(toolkit::builtInData(candidates::kListResourceName));
         if (decoded.fault != candidates::ListFault::None)
             throw std::runtime_error("the built-in candidate list does not read back");
         candidates::installList(decoded.list);

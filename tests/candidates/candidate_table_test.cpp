@@ -1,11 +1,27 @@
+// The candidate table and chaxun over the sealed list: every row of the CSV
+// the build was made from opens with its own pair of numbers and with no
+// near miss of it; a damaged byte never opens another row; the table holds
+// the list as the program file carries it.
+//
+// Each row is looked up many times, so the thorough cases run on the CSV
+// sealed here at the test cost; the list this build compiled, sealed at
+// whatever cost the build sets, is checked on a few rows.
+
 #include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -14,209 +30,339 @@ using candidates::CandidateTable;
 using candidates::RecordCount;
 using candidates::RowPosition;
 using candidates::toUtf16;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<candidates::ListRow> readCsv()
+{
+    std::ifstream in(BUILT_IN_LIST, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::vector<candidates::ListRow> rows;
+    for (const auto &row : candidate_list::read(bytes.str()).rows)
+        rows.push_back(
+            {toUtf16(row.ticket), toUtf16(row.id), toUtf16(row.name), toUtf16(row.score)});
+    return rows;
+}
+
+// The rows the build's list was compiled from, in the sheet's order.
+const std::vector<candidates::ListRow> &csv()
+{
+    static const std::vector<candidates::ListRow> rows = readCsv();
+    return rows;
+}
+
+Bytes readBlob()
+{
+    std::ifstream in(BUILT_IN_BLOB, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A list installed as the program's start installs it, and the table the
+// load steps fill from it.
+struct Installed {
+    explicit Installed(Bytes from)
+        : bytes(std::move(from))
+    {
+        install();
+    }
+    // The installed list is the process's; each test installs the one it
+    // looks up in.
+    void install()
+    {
+        const auto decoded = candidates::decodeList(bytes);
+        if (decoded.fault != candidates::ListFault::None)
+            throw std::runtime_error(std::string(candidates::faultName(decoded.fault)));
+        candidates::installList(decoded.list);
+        table = std::make_unique<CandidateTable>();
+        candidates::chushi(*table);
+        candidates::chushi1(*table);
+    }
+    candidates::Found find(std::u16string_view id, std::u16string_view ticket) const
+    {
+        return candidates::chaxun(*table, id, ticket);
+    }
+    Bytes bytes;
+    std::unique_ptr<CandidateTable> table;
+};
+
+Installed &builtIn()
+{
+    static Installed list(readBlob());
+    list.install();
+    return list;
+}
+
+Installed &sealedHere()
+{
+    static Installed list(candidates::encodeList(csv(), u"0000-0000000", candidates::kTestCost));
+    list.install();
+    return list;
+}
 
 RowPosition miss()
 {
     return static_cast<RowPosition>(RecordCount() + 1);
 }
 
-CandidateTable filledTable()
+void expectRow(const candidates::Found &found, const candidates::ListRow &row)
 {
-    CandidateTable table;
-    candidates::chushi(table);
-    candidates::chushi1(table);
-    candidates::chushi2(table);
-    candidates::assignScores(table);
-    return table;
+    EXPECT_LE(found.position, RecordCount()) << "no row opened";
+    EXPECT_GE(found.position, 1);
+    EXPECT_EQ(found.xingming, row.name);
+    EXPECT_EQ(found.chengji, row.score);
 }
 
-const CandidateTable &table()
+void expectMiss(const candidates::Found &found)
 {
-    static const CandidateTable filled = filledTable();
-    return filled;
+    EXPECT_EQ(found.position, miss());
+    EXPECT_TRUE(found.xingming.empty());
+    EXPECT_TRUE(found.chengji.empty());
 }
 
-TEST(CandidateTable, RowsHoldTheListAndEndSlotsStayEmpty)
+TEST(BuiltInList, HoldsEveryRowAndTheTelephone)
 {
-    std::ifstream in(BUILT_IN_LIST, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const auto list = candidate_list::read(bytes.str());
-    ASSERT_EQ(list.rows.size(), static_cast<std::size_t>(RecordCount()));
-
-    // Every text arrives unchanged, GBK-only names and score suffixes included.
-    for (RowPosition r = 1; r <= RecordCount(); ++r) {
-        const auto &row = list.rows[static_cast<std::size_t>(r - 1)];
-        ASSERT_EQ(table().zhunkaozheng[r], toUtf16(row.ticket)) << "row " << r;
-        ASSERT_EQ(table().shenfenzheng[r], toUtf16(row.id)) << "row " << r;
-        ASSERT_EQ(table().xingming[r], toUtf16(row.name)) << "row " << r;
-        ASSERT_EQ(table().chengji[r], toUtf16(row.score)) << "row " << r;
-    }
-    for (const auto *column :
-         {&table().zhunkaozheng, &table().xingming, &table().shenfenzheng, &table().chengji}) {
-        EXPECT_TRUE((*column)[0].empty());
-        EXPECT_TRUE((*column)[miss()].empty());
-    }
-}
-
-TEST(CandidateTable, TelephoneIsTheBuildSetting)
-{
+    const Installed &list = builtIn();
+    ASSERT_EQ(static_cast<std::size_t>(RecordCount()), csv().size());
     EXPECT_EQ(candidates::installedList().telephone(), toUtf16(U"" CONTACT_TELEPHONE));
+    const std::size_t last = csv().size() - 1;
+    for (const std::size_t r : {std::size_t{0}, last / 2, last}) {
+        SCOPED_TRACE("row " + std::to_string(r + 1) + " of the sheet");
+        expectRow(list.find(csv()[r].id, csv()[r].ticket), csv()[r]);
+    }
+}
+
+// What the load steps fill: every tag in ascending order, the end slots
+// empty, and nothing of a row's texts in the clear.
+TEST(CandidateTable, HoldsTagsInOrderAndSealedTextsOfOneSize)
+{
+    const Installed &list = sealedHere();
+    const CandidateTable &t = *list.table;
+    const candidates::Tag none{};
+    const candidates::SealedText empty{};
+    EXPECT_EQ(t.biaoqian[0], none);
+    EXPECT_EQ(t.biaoqian[miss()], none);
+    EXPECT_EQ(t.miwen[0], empty);
+    EXPECT_EQ(t.miwen[miss()], empty);
+    for (RowPosition r = 2; r <= RecordCount(); ++r)
+        ASSERT_LT(t.biaoqian[static_cast<RowPosition>(r - 1)], t.biaoqian[r]) << "row " << r;
 }
 
 TEST(CandidateTable, EachFillStepWritesOnlyItsColumn)
 {
-    const std::pair<void (*)(CandidateTable &), candidates::Column CandidateTable::*> steps[] = {
-        {candidates::chushi, &CandidateTable::zhunkaozheng},
-        {candidates::chushi1, &CandidateTable::shenfenzheng},
-        {candidates::chushi2, &CandidateTable::xingming},
-        {candidates::assignScores, &CandidateTable::chengji},
-    };
-    const candidates::Column CandidateTable::*columns[] = {
-        &CandidateTable::zhunkaozheng, &CandidateTable::xingming, &CandidateTable::shenfenzheng,
-        &CandidateTable::chengji};
-    for (const auto &[step, filled] : steps) {
-        CandidateTable fresh;
-        step(fresh);
-        for (const auto column : columns) {
-            const bool expectFilled = column == filled;
-            EXPECT_EQ(!(fresh.*column)[1].empty(), expectFilled);
-            EXPECT_EQ(!(fresh.*column)[RecordCount()].empty(), expectFilled);
-        }
-    }
+    sealedHere();
+    CandidateTable tags;
+    candidates::chushi(tags);
+    EXPECT_NE(tags.biaoqian[1], candidates::Tag{});
+    EXPECT_EQ(tags.miwen[1], candidates::SealedText{});
+    CandidateTable sealed;
+    candidates::chushi1(sealed);
+    EXPECT_EQ(sealed.biaoqian[RecordCount()], candidates::Tag{});
+    EXPECT_NE(sealed.miwen[RecordCount()], candidates::SealedText{});
 }
 
 // In the longest list that fits, the last slot is the largest 16-bit
 // position, and nothing past it can be named at all.
 TEST(CandidateTable, PositionsOutsideTheSlotsAreRefused)
 {
+    const CandidateTable &t = *sealedHere().table;
     constexpr int kLargest = std::numeric_limits<RowPosition>::max();
     for (const int position :
          {-1, RecordCount() + 2, kLargest, int{std::numeric_limits<RowPosition>::min()}}) {
         if (position > kLargest || (position >= 0 && position <= RecordCount() + 1))
             continue;
-        EXPECT_THROW(table().xingming[static_cast<RowPosition>(position)],
-                     candidates::SubscriptOutOfRange)
+        EXPECT_THROW(t.miwen[static_cast<RowPosition>(position)], candidates::SubscriptOutOfRange)
             << position;
     }
-    EXPECT_NO_THROW(table().xingming[static_cast<RowPosition>(RecordCount() + 1)]);
+    EXPECT_NO_THROW(t.miwen[static_cast<RowPosition>(RecordCount() + 1)]);
 }
 
-// A lookup case: the ID text and the ticket text made from the table's rows.
-struct Lookup {
+// A near miss of a row's own pair: the texts as typed.
+struct NearMiss {
     const char *name;
-    std::function<std::u16string(const CandidateTable &)> id;
-    std::function<std::u16string(const CandidateTable &)> ticket;
-    RowPosition expected;
+    std::function<std::pair<std::u16string, std::u16string>(std::size_t row)> typed;
 };
 
-void PrintTo(const Lookup &c, std::ostream *os)
+std::u16string fullWidth(std::u16string s)
 {
-    *os << c.name;
+    s[0] = static_cast<char16_t>(s[0] - u'0' + u'０');
+    return s;
 }
 
-auto idOf(RowPosition r)
+std::u16string lowerX(std::u16string s)
 {
-    return [r](const CandidateTable &t) {
-        return t.shenfenzheng[r];
-    };
-}
-auto ticketOf(RowPosition r)
-{
-    return [r](const CandidateTable &t) {
-        return t.zhunkaozheng[r];
-    };
-}
-auto text(std::u16string s)
-{
-    return [s](const CandidateTable &) {
-        return s;
-    };
-}
-template <typename F> auto edited(F f, std::function<void(std::u16string &)> edit)
-{
-    return [f, edit](const CandidateTable &t) {
-        std::u16string s = f(t);
-        edit(s);
-        return s;
-    };
+    if (s.back() == u'X')
+        s.back() = u'x';
+    else
+        s.pop_back(); // no X to lower: one character short instead
+    return s;
 }
 
-// The first row whose ID number ends in X, for the case-folding case; an
-// office's list may have none, and then the case looks up empty texts.
-RowPosition rowWithX()
+std::size_t other(std::size_t r)
 {
-    for (RowPosition r = 1; r <= RecordCount(); ++r)
-        if (table().shenfenzheng[r].back() == u'X')
-            return r;
-    return 0;
+    return (r + 1) % csv().size();
 }
 
-class ChaxunCase : public testing::TestWithParam<Lookup> {};
+// Each row's ID number is I, its ticket T.
+const NearMiss kNearMisses[] = {
+    {"id_alone",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id, std::u16string()};
+     }},
+    {"ticket_alone",
+     [](std::size_t r) {
+         return std::pair{std::u16string(), csv()[r].ticket};
+     }},
+    {"swapped",
+     [](std::size_t r) {
+         return std::pair{csv()[r].ticket, csv()[r].id};
+     }},
+    {"trailing_space",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id + u' ', csv()[r].ticket};
+     }},
+    {"leading_space",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id, u' ' + csv()[r].ticket};
+     }},
+    {"lower_case_x",
+     [](std::size_t r) {
+         return std::pair{lowerX(csv()[r].id), csv()[r].ticket};
+     }},
+    {"full_width_digit",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id, fullWidth(csv()[r].ticket)};
+     }},
+    {"both_joined_in_one_box",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id + csv()[r].ticket, std::u16string()};
+     }},
+    {"digit_moved_across",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id + csv()[r].ticket.substr(0, 1), csv()[r].ticket.substr(1)};
+     }},
+    {"another_rows_ticket",
+     [](std::size_t r) {
+         return std::pair{csv()[r].id, csv()[other(r)].ticket};
+     }},
+};
 
-TEST_P(ChaxunCase, FindsOnlyTheExactPair)
+TEST(Chaxun, EveryRowOpensWithItsOwnPairAndNoNearMiss)
 {
-    const auto &c = GetParam();
-    EXPECT_EQ(candidates::chaxun(table(), c.id(table()), c.ticket(table())), c.expected);
+    const Installed &list = sealedHere();
+    ASSERT_EQ(static_cast<std::size_t>(RecordCount()), csv().size());
+    std::set<RowPosition> positions;
+    for (std::size_t r = 0; r < csv().size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r + 1) + " of the sheet");
+        const candidates::Found found = list.find(csv()[r].id, csv()[r].ticket);
+        expectRow(found, csv()[r]);
+        positions.insert(found.position);
+        for (const NearMiss &near : kNearMisses) {
+            if (csv().size() == 1 && std::string_view(near.name) == "another_rows_ticket")
+                continue;
+            SCOPED_TRACE(near.name);
+            const auto [id, ticket] = near.typed(r);
+            expectMiss(list.find(id, ticket));
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(positions.size(), csv().size()) << "two pairs opened one row";
 }
 
-// A middle row, row 1 itself in a list of one.
-RowPosition middle()
+TEST(Chaxun, OddTextsMissAndSuccessiveLookupsAreIndependent)
 {
-    return static_cast<RowPosition>((RecordCount() + 1) / 2);
+    const Installed &list = sealedHere();
+    const auto &last = csv().back();
+    expectRow(list.find(last.id, last.ticket), last);
+    for (const auto &[id, ticket] :
+         std::initializer_list<std::pair<std::u16string, std::u16string>>{
+             {u"", u""},
+             {u"\xD800", u"\xDC00"},
+             {csv()[0].id, csv()[0].ticket + u'\0'},
+             {std::u16string(100000, u'1'), std::u16string(100000, u'2')}})
+        expectMiss(list.find(id, ticket));
+    expectRow(list.find(csv()[0].id, csv()[0].ticket), csv()[0]);
+    expectRow(list.find(csv()[0].id, csv()[0].ticket), csv()[0]);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Keys, ChaxunCase, testing::Values(
-    Lookup{"first_row", idOf(1), ticketOf(1), 1},
-    Lookup{"last_row", idOf(RecordCount()), ticketOf(RecordCount()), RecordCount()},
-    Lookup{"middle_row", idOf(middle()), ticketOf(middle()), middle()},
-    Lookup{"both_empty", text(u""), text(u""), miss()},
-    Lookup{"id_empty", text(u""), ticketOf(1), miss()},
-    Lookup{"ticket_empty", idOf(1), text(u""), miss()},
-    Lookup{"ticket_of_another_row", idOf(1), ticketOf(2), miss()},
-    Lookup{"id_of_another_row", idOf(2), ticketOf(1), miss()},
-    Lookup{"numbers_swapped", ticketOf(1), idOf(1), miss()},
-    Lookup{"lower_case_x", edited(idOf(rowWithX()), [](auto &s) { if (!s.empty()) s.back() = u'x'; }),
-           ticketOf(rowWithX()), miss()},
-    // Prepended, not inserted: GCC 12 at -O3 takes insert(0, ...) for an
-    // overlapping copy and warns falsely (-Wrestrict).
-    Lookup{"leading_space", edited(idOf(1), [](auto &s) { s = u' ' + s; }), ticketOf(1), miss()},
-    Lookup{"trailing_space", idOf(1), edited(ticketOf(1), [](auto &s) { s += u' '; }), miss()},
-    Lookup{"full_width_digit", idOf(1),
-           edited(ticketOf(1), [](auto &s) { s[0] = static_cast<char16_t>(s[0] - u'0' + u'０'); }), miss()},
-    Lookup{"one_character_short", edited(idOf(1), [](auto &s) { s.pop_back(); }), ticketOf(1), miss()},
-    Lookup{"nul_appended", idOf(1), edited(ticketOf(1), [](auto &s) { s += u'\0'; }), miss()},
-    Lookup{"lone_surrogate", text(u"\xD800"), text(u"\xDC00"), miss()}
-), [](const auto &p) { return std::string(p.param.name); });
-// clang-format on
-
-TEST(Chaxun, SuccessiveLookupsAreIndependent)
+// A hand-edited program file whose checksum was made anew: whatever byte of
+// a tag or of a sealed text changed, each row's pair opens its own row or
+// none, never another.
+TEST(Chaxun, AFlippedByteNeverOpensAWrongRow)
 {
-    const auto hit = [](RowPosition r) {
-        return candidates::chaxun(table(), table().shenfenzheng[r], table().zhunkaozheng[r]);
-    };
-    EXPECT_EQ(hit(RecordCount()), RecordCount());
-    EXPECT_EQ(candidates::chaxun(table(), u"", u""), miss());
-    EXPECT_EQ(hit(1), 1);
-    EXPECT_EQ(hit(1), 1);
+    const std::vector<candidates::ListRow> rows(
+        csv().begin(), csv().begin() + std::min<std::ptrdiff_t>(3, std::ssize(csv())));
+    const Bytes good = candidates::encodeList(rows, u"1-2", candidates::kTestCost);
+    const std::size_t rowsAt = good.size() - rows.size() * candidates::kRowSize;
+    for (std::size_t at = rowsAt; at < good.size(); ++at) {
+        Bytes damaged = good;
+        damaged[at] ^= 0x04;
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (std::size_t i = 20; i < damaged.size(); ++i) {
+            c ^= damaged[i];
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        c ^= 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < 4; ++i)
+            damaged[16 + i] = static_cast<std::uint8_t>(c >> (8 * i));
+        if (candidates::decodeList(damaged).fault != candidates::ListFault::None)
+            continue; // a tag out of order
+        const Installed list(damaged);
+        for (const auto &row : rows) {
+            const candidates::Found found = list.find(row.id, row.ticket);
+            if (found.position <= RecordCount()) {
+                EXPECT_EQ(found.xingming, row.name) << "byte " << at;
+                EXPECT_EQ(found.chengji, row.score) << "byte " << at;
+            } else {
+                EXPECT_TRUE(found.xingming.empty() && found.chengji.empty()) << "byte " << at;
+            }
+        }
+    }
 }
+
+// A derivation that cannot have its memory is no miss: the lookup says so,
+// and the query window tells the user instead of the miss message. Shown
+// with the address space limited below what the list's cost asks for;
+// AddressSanitizer reserves far more than any such limit, and Windows has
+// no such limit.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+TEST(Chaxun, ADerivationWithoutItsMemoryIsNoMiss)
+{
+    const std::vector<candidates::ListRow> rows(csv().begin(), csv().begin() + 1);
+    const Installed list(
+        candidates::encodeList(rows, u"1-2", {1, candidates::kMostCost.memoryKiB}));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const std::size_t used = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    rlimit tight = before;
+    // Room for what the process has and a little more, far below 256 MiB.
+    tight.rlim_cur = used + (std::size_t{32} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    bool outOfMemory = false;
+    try {
+        list.find(rows[0].id, rows[0].ticket);
+    } catch (const candidates::SealingOutOfMemory &) {
+        outOfMemory = true;
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_TRUE(outOfMemory);
+    // With its memory back the same query finds the row.
+    expectRow(list.find(rows[0].id, rows[0].ticket), rows[0]);
+}
+#endif
 
 } // namespace
 
-// The table is filled from the list this build compiled, read as the program
-// file carries it; the cases above compare it with the CSV it came from.
 int main(int argc, char **argv)
 {
-    std::ifstream in(BUILT_IN_BLOB, std::ios::binary);
-    static const std::vector<std::uint8_t> blob{std::istreambuf_iterator<char>(in),
-                                                std::istreambuf_iterator<char>()};
-    const auto decoded = candidates::decodeList(blob);
-    if (decoded.fault != candidates::ListFault::None) {
-        std::cerr << BUILT_IN_BLOB << ": " << candidates::faultName(decoded.fault) << '\n';
+    if (!candidates::startSealing()) {
+        std::cerr << "libsodium does not start\n";
         return 1;
     }
-    candidates::installList(decoded.list);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -21,11 +23,11 @@ namespace {
 
 using candidates::decodeList;
 using candidates::encodeList;
-using candidates::ListColumn;
 using candidates::ListFault;
 using candidates::ListRow;
 using Bytes = std::vector<std::uint8_t>;
 
+// In the sheet's order, which the tags then change.
 const std::vector<ListRow> kRows = {
     {u"20200000001", u"43102119920315002X", u"王\U00020000", u"0(缺考)"},
     {u"20200000002", u"431021199001010011", u"堃喆", u"80.8(退役士兵加10分)"},
@@ -48,6 +50,7 @@ void put32(Bytes &b, std::size_t at, std::uint32_t value)
 
 // A change after the checksum was made, with the checksum made anew, as a
 // hand-editor who knew the format would do: only the structure can tell.
+// (Rows of test lists begin after a telephone number of 12 units.)
 void rechecksum(Bytes &b)
 {
     std::uint32_t c = 0xFFFFFFFFu;
@@ -59,63 +62,209 @@ void rechecksum(Bytes &b)
     put32(b, 16, c ^ 0xFFFFFFFFu);
 }
 
-TEST(ListFormat, WritesTheDocumentedBytes)
+const candidates::SealingCost kCost = candidates::kTestCost;
+
+Bytes encode(const std::vector<ListRow> &rows, std::u16string_view telephone = u"0743-1234567",
+             unsigned threads = 0)
 {
-    const std::vector<ListRow> row = {
-        {u"20200000001", u"43102119920315002X", u"王\U00020000", u"0(缺考)"}};
-    // Made independently, with Python's struct and zlib.crc32.
-    const Bytes expected = {
-        0x43, 0x4A, 0x43, 0x58, 0x4C, 0x49, 0x53, 0x54, 0x01, 0x00, 0x00, 0x00, 0x72, 0x00, 0x00,
-        0x00, 0x21, 0x28, 0x77, 0xCA, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x31, 0x00, 0x2D, 0x00,
-        0x32, 0x00, 0x0B, 0x00, 0x32, 0x00, 0x30, 0x00, 0x32, 0x00, 0x30, 0x00, 0x30, 0x00, 0x30,
-        0x00, 0x30, 0x00, 0x30, 0x00, 0x30, 0x00, 0x30, 0x00, 0x31, 0x00, 0x12, 0x00, 0x34, 0x00,
-        0x33, 0x00, 0x31, 0x00, 0x30, 0x00, 0x32, 0x00, 0x31, 0x00, 0x31, 0x00, 0x39, 0x00, 0x39,
-        0x00, 0x32, 0x00, 0x30, 0x00, 0x33, 0x00, 0x31, 0x00, 0x35, 0x00, 0x30, 0x00, 0x30, 0x00,
-        0x32, 0x00, 0x58, 0x00, 0x03, 0x00, 0x8B, 0x73, 0x40, 0xD8, 0x00, 0xDC, 0x05, 0x00, 0x30,
-        0x00, 0x28, 0x00, 0x3A, 0x7F, 0x03, 0x80, 0x29, 0x00};
-    EXPECT_EQ(encodeList(row, u"1-2"), expected);
+    candidates::SealingOptions options;
+    options.threads = threads;
+    return encodeList(rows, telephone, kCost, options);
 }
 
-TEST(ListFormat, EveryTextComesBackUnchanged)
+void appendUnits32(Bytes &out, std::u16string_view text)
 {
-    const Bytes blob = encodeList(kRows, u"0743-1234567");
-    const auto decoded = decodeList(blob);
-    ASSERT_EQ(decoded.fault, ListFault::None);
-    const auto &list = decoded.list;
-    EXPECT_EQ(list.telephone(), u"0743-1234567");
-    ASSERT_EQ(list.rowCount(), kRows.size());
-    for (std::size_t r = 0; r < kRows.size(); ++r) {
-        EXPECT_EQ(list.text(ListColumn::Tickets, r), kRows[r].ticket) << r;
-        EXPECT_EQ(list.text(ListColumn::Ids, r), kRows[r].id) << r;
-        EXPECT_EQ(list.text(ListColumn::Names, r), kRows[r].name) << r;
-        EXPECT_EQ(list.text(ListColumn::Scores, r), kRows[r].score) << r;
+    for (std::size_t i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(text.size() >> (8 * i)));
+    for (const char16_t unit : text) {
+        out.push_back(static_cast<std::uint8_t>(unit));
+        out.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
-    EXPECT_THROW(list.text(ListColumn::Names, kRows.size()), std::out_of_range);
+}
+
+// The header's fields, and each row found and opened by the recipe the
+// format's description gives, with libsodium called here directly.
+TEST(ListFormat, WritesTheDocumentedLayoutAndRecipe)
+{
+    const Bytes blob = encode(kRows, u"1-2");
+    EXPECT_EQ(std::string(blob.begin(), blob.begin() + 8), "CJCXLIST");
+    EXPECT_EQ(read32(blob, 8), 2u);
+    EXPECT_EQ(read32(blob, 12), blob.size());
+    EXPECT_EQ(read32(blob, 20), kRows.size());
+    EXPECT_EQ(read32(blob, 24), kCost.passes);
+    EXPECT_EQ(read32(blob, 28), kCost.memoryKiB);
+    EXPECT_EQ(candidates::costOf(blob), kCost);
+    // The telephone number, then the rows.
+    const std::size_t rowsAt = 48 + 2 + 2 * 3;
+    EXPECT_EQ(blob[48], 3);
+    EXPECT_EQ(blob[50], '1');
+    EXPECT_EQ(blob[52], '-');
+    ASSERT_EQ(blob.size(), rowsAt + kRows.size() * 96);
+
+    const unsigned char *salt = blob.data() + 32;
+    std::vector<std::size_t> at;
+    for (const ListRow &row : kRows) {
+        Bytes password;
+        appendUnits32(password, row.id);
+        appendUnits32(password, row.ticket);
+        std::array<unsigned char, 32> key{};
+        ASSERT_EQ(crypto_pwhash_argon2id(
+                      key.data(), key.size(), reinterpret_cast<const char *>(password.data()),
+                      password.size(), salt, kCost.passes, std::size_t{kCost.memoryKiB} * 1024,
+                      crypto_pwhash_argon2id_ALG_ARGON2ID13),
+                  0);
+        std::array<unsigned char, 16> tag{};
+        std::array<unsigned char, 32> sealing{};
+        crypto_generichash(tag.data(), tag.size(),
+                           reinterpret_cast<const unsigned char *>("CJCX tag"), 8, key.data(),
+                           key.size());
+        crypto_generichash(sealing.data(), sealing.size(),
+                           reinterpret_cast<const unsigned char *>("CJCX seal"), 9, key.data(),
+                           key.size());
+        std::size_t found = 0;
+        for (std::size_t r = 0; r < kRows.size(); ++r)
+            if (std::equal(tag.begin(), tag.end(), blob.data() + rowsAt + r * 96))
+                found = r + 1;
+        ASSERT_NE(found, 0u) << "no row carries the tag";
+        at.push_back(found);
+        const unsigned char *sealed = blob.data() + rowsAt + (found - 1) * 96 + 16;
+        std::array<unsigned char, 24> nonce{};
+        std::array<unsigned char, 64> opened{};
+        unsigned long long length = 0;
+        ASSERT_EQ(crypto_aead_xchacha20poly1305_ietf_decrypt(opened.data(), &length, nullptr,
+                                                             sealed, 80, tag.data(), tag.size(),
+                                                             nonce.data(), sealing.data()),
+                  0);
+        ASSERT_EQ(length, 64u);
+        Bytes expected;
+        for (const std::u16string *text : {&row.name, &row.score}) {
+            expected.push_back(static_cast<std::uint8_t>(text->size()));
+            expected.push_back(0);
+            for (const char16_t unit : *text) {
+                expected.push_back(static_cast<std::uint8_t>(unit));
+                expected.push_back(static_cast<std::uint8_t>(unit >> 8));
+            }
+        }
+        expected.resize(64, 0);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), opened.begin()));
+    }
+    // Each row has a place of its own, in order of tags.
+    std::sort(at.begin(), at.end());
+    EXPECT_EQ(std::adjacent_find(at.begin(), at.end()), at.end());
+    for (std::size_t r = 1; r < kRows.size(); ++r)
+        EXPECT_TRUE(std::lexicographical_compare(
+            blob.data() + rowsAt + (r - 1) * 96, blob.data() + rowsAt + (r - 1) * 96 + 16,
+            blob.data() + rowsAt + r * 96, blob.data() + rowsAt + r * 96 + 16));
+}
+
+// The bytes a fixed list seals to, as the Linux build made them: the same
+// test cross-built runs under Wine, so both platforms must seal alike.
+TEST(ListFormat, SealsToTheSameBytesOnEveryPlatform)
+{
+    const Bytes blob = encode(kRows, u"1-2");
+    std::array<unsigned char, 32> digest{};
+    crypto_generichash(digest.data(), digest.size(), blob.data(), blob.size(), nullptr, 0);
+    std::string hex;
+    for (const unsigned char byte : digest)
+        hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+    EXPECT_EQ(hex, "7cdc960cc670b54e476c790879c7f457e6940db0d2e88d83cbf97026894eff3a");
+}
+
+TEST(ListFormat, TheSameListGivesTheSameBytesOnAnyNumberOfThreads)
+{
+    std::vector<ListRow> rows;
+    for (int r = 0; r < 40; ++r)
+        rows.push_back({u"202000000" + std::u16string(1, static_cast<char16_t>(u'A' + r)),
+                        u"43102119920315002X", u"王五", u"80.8"});
+    const Bytes one = encode(rows, u"1-2", 1);
+    for (const unsigned threads : {2u, 3u, 8u, 0u})
+        EXPECT_EQ(encode(rows, u"1-2", threads), one) << threads << " threads";
+    // Any change of the content makes another salt, so another list.
+    const Bytes other = encode(rows, u"1-3");
+    EXPECT_FALSE(std::equal(one.begin() + 32, one.begin() + 48, other.begin() + 32));
+}
+
+TEST(ListFormat, NoTextStandsInTheBytesAndEveryRowHasOneLength)
+{
+    const Bytes blob = encode(kRows);
+    const auto holds = [&](std::u16string_view text) {
+        Bytes utf16;
+        for (const char16_t unit : text) {
+            utf16.push_back(static_cast<std::uint8_t>(unit));
+            utf16.push_back(static_cast<std::uint8_t>(unit >> 8));
+        }
+        return std::search(blob.begin(), blob.end(), utf16.begin(), utf16.end()) != blob.end();
+    };
+    for (const ListRow &row : kRows)
+        for (const std::u16string *text : {&row.ticket, &row.id, &row.name, &row.score})
+            EXPECT_FALSE(holds(*text)) << testing::PrintToString(*text);
+    EXPECT_TRUE(holds(u"0743-1234567"));
+    // The shortest and the longest texts take the same room.
+    const std::vector<ListRow> shortest = {{u"1", u"2", u"", u""}};
+    const std::vector<ListRow> longest = {
+        {u"1", u"2", std::u16string(candidates::kMostRowUnits - 1, u'名'), u"1"}};
+    EXPECT_EQ(encode(shortest).size(), encode(longest).size());
+}
+
+TEST(ListFormat, ProgressReachesEveryRowAndACancelStopsTheSealing)
+{
+    std::vector<ListRow> rows;
+    for (int r = 0; r < 20; ++r)
+        rows.push_back({std::u16string(1, static_cast<char16_t>(u'A' + r)), u"1", u"名", u"1"});
+    std::size_t last = 0;
+    candidates::SealingOptions options;
+    options.progress = [&](std::size_t sealed, std::size_t total) {
+        EXPECT_EQ(total, rows.size());
+        EXPECT_GE(sealed, last);
+        last = sealed;
+        return true;
+    };
+    EXPECT_NO_THROW(encodeList(rows, u"1-1", kCost, options));
+    EXPECT_EQ(last, rows.size());
+    options.progress = [](std::size_t, std::size_t) {
+        return false;
+    };
+    EXPECT_THROW(encodeList(rows, u"1-1", kCost, options), candidates::SealingCancelled);
 }
 
 TEST(ListFormat, TheMostRowsThatFitComeBack)
 {
     std::vector<ListRow> rows(candidates::kMaxRows);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        rows[r] = {std::u16string(1, static_cast<char16_t>(u'0' + r % 10)), u"X", u"名", u"1"};
-    const Bytes blob = encodeList(rows, u"1-1");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string digits = std::to_string(r);
+        rows[r] = {std::u16string(digits.begin(), digits.end()), u"X", u"名", u"1"};
+    }
+    const Bytes blob = encode(rows, u"1-1");
     const auto decoded = decodeList(blob);
     ASSERT_EQ(decoded.fault, ListFault::None);
     ASSERT_EQ(decoded.list.rowCount(), candidates::kMaxRows);
-    EXPECT_EQ(decoded.list.text(ListColumn::Tickets, rows.size() - 1), rows.back().ticket);
-    EXPECT_EQ(decoded.list.text(ListColumn::Scores, rows.size() - 1), u"1");
+    const auto key = candidates::deriveRowKey(u"X", rows.back().ticket, decoded.list.salt(), kCost);
+    bool opened = false;
+    for (std::size_t r = 0; r < decoded.list.rowCount(); ++r)
+        if (decoded.list.tag(r) == key.tag)
+            opened = candidates::openRow(key, decoded.list.sealed(r)).has_value();
+    EXPECT_TRUE(opened);
 }
 
 TEST(ListFormat, EncoderRefusesWhatCannotBeWritten)
 {
-    EXPECT_THROW(encodeList({}, u"1-1"), std::length_error);
-    EXPECT_THROW(encodeList(std::vector<ListRow>(candidates::kMaxRows + 1, kRows[0]), u"1-1"),
+    EXPECT_THROW(encode({}), std::length_error);
+    EXPECT_THROW(encode(std::vector<ListRow>(candidates::kMaxRows + 1, kRows[0])),
                  std::length_error);
-    ListRow longName = kRows[0];
-    longName.name.assign(65536, u'名');
-    EXPECT_THROW(encodeList(std::vector<ListRow>{longName}, u"1-1"), std::length_error);
-    longName.name.resize(65535);
-    EXPECT_NO_THROW(encodeList(std::vector<ListRow>{longName}, u"1-1"));
+    ListRow longRow = kRows[0];
+    longRow.name.assign(candidates::kMostRowUnits - longRow.score.size() + 1, u'名');
+    EXPECT_THROW(encode(std::vector<ListRow>{longRow}), std::length_error);
+    longRow.name.pop_back();
+    EXPECT_NO_THROW(encode(std::vector<ListRow>{longRow}));
+    EXPECT_THROW(encode(kRows, std::u16string(65536, u'1')), std::length_error);
+    // The same pair twice, whatever the names.
+    std::vector<ListRow> twice = kRows;
+    twice.push_back({kRows[0].ticket, kRows[0].id, u"别人", u"1"});
+    EXPECT_THROW(encode(twice), std::invalid_argument);
+    for (const candidates::SealingCost cost :
+         {candidates::SealingCost{0, 8}, candidates::SealingCost{1, 7},
+          candidates::SealingCost{17, 8}, candidates::SealingCost{1, 256 * 1024 + 1}})
+        EXPECT_THROW(encodeList(kRows, u"1-1", cost), std::invalid_argument);
 }
 
 struct Damage {
@@ -133,7 +282,7 @@ class DamagedList : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedList, IsRefusedWithItsFault)
 {
-    Bytes blob = encodeList(kRows, u"0743-1234567");
+    Bytes blob = encode(kRows);
     GetParam().apply(blob);
     EXPECT_EQ(decodeList(blob).fault, GetParam().fault);
 }
@@ -144,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedList, testing::Values(
     Damage{"magic_changed", [](Bytes &b) { b[0] = 'c'; }, ListFault::Magic},
     Damage{"other_file", [](Bytes &b) { b = Bytes{'M', 'Z', 0x90, 0}; }, ListFault::Magic},
     Damage{"magic_only", [](Bytes &b) { b.resize(8); }, ListFault::Length},
-    Damage{"version_2", [](Bytes &b) { put32(b, 8, 2); }, ListFault::Version},
+    Damage{"version_1", [](Bytes &b) { put32(b, 8, 1); }, ListFault::Version},
+    Damage{"version_3", [](Bytes &b) { put32(b, 8, 3); }, ListFault::Version},
     Damage{"version_0", [](Bytes &b) { put32(b, 8, 0); }, ListFault::Version},
     Damage{"byte_appended", [](Bytes &b) { b.push_back(0); }, ListFault::Length},
     Damage{"last_byte_cut", [](Bytes &b) { b.pop_back(); }, ListFault::Length},
@@ -155,16 +305,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedList, testing::Values(
     Damage{"no_rows", [](Bytes &b) { put32(b, 20, 0); rechecksum(b); }, ListFault::RowCount},
     Damage{"more_rows_than_fit", [](Bytes &b) { put32(b, 20, 32767); rechecksum(b); }, ListFault::RowCount},
     Damage{"huge_row_count", [](Bytes &b) { put32(b, 20, 0xFFFFFFFFu); rechecksum(b); }, ListFault::RowCount},
+    Damage{"no_passes", [](Bytes &b) { put32(b, 24, 0); rechecksum(b); }, ListFault::Cost},
+    Damage{"too_many_passes", [](Bytes &b) { put32(b, 24, 17); rechecksum(b); }, ListFault::Cost},
+    Damage{"too_little_memory", [](Bytes &b) { put32(b, 28, 7); rechecksum(b); }, ListFault::Cost},
+    Damage{"four_gibibytes", [](Bytes &b) { put32(b, 28, 4u << 20); rechecksum(b); }, ListFault::Cost},
+    Damage{"the_most_there_is", [](Bytes &b) { put32(b, 24, 0xFFFFFFFFu); put32(b, 28, 0xFFFFFFFFu); rechecksum(b); }, ListFault::Cost},
     Damage{"fewer_rows_said", [](Bytes &b) { put32(b, 20, 2); rechecksum(b); }, ListFault::Layout},
     Damage{"more_rows_said", [](Bytes &b) { put32(b, 20, 4); rechecksum(b); }, ListFault::Layout},
-    Damage{"text_count_past_the_end", [](Bytes &b) { b[24] = 0xFF; b[25] = 0xFF; rechecksum(b); }, ListFault::Layout},
-    Damage{"text_count_odd_tail", [](Bytes &b) { b.push_back(0); put32(b, 12, static_cast<std::uint32_t>(b.size())); rechecksum(b); }, ListFault::Layout}
+    Damage{"telephone_count_past_the_end", [](Bytes &b) { b[48] = 0xFF; b[49] = 0xFF; rechecksum(b); }, ListFault::Layout},
+    Damage{"byte_appended_and_said", [](Bytes &b) { b.push_back(0); put32(b, 12, static_cast<std::uint32_t>(b.size())); rechecksum(b); }, ListFault::Layout},
+    Damage{"rows_swapped", [](Bytes &b) { std::swap_ranges(b.end() - 96, b.end(), b.end() - 192); rechecksum(b); }, ListFault::TagOrder},
+    Damage{"row_repeated", [](Bytes &b) { std::copy(b.end() - 192, b.end() - 96, b.end() - 96); rechecksum(b); }, ListFault::TagOrder}
 ), [](const auto &p) { return std::string(p.param.name); });
 // clang-format on
 
 TEST(ListFormat, EveryShorterPrefixIsRefused)
 {
-    const Bytes blob = encodeList(kRows, u"1-2");
+    const Bytes blob = encode(kRows, u"1-2");
     for (std::size_t n = 0; n < blob.size(); ++n) {
         // A copy of exactly n bytes, so that a read past it is caught.
         const Bytes prefix(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(n));
@@ -179,7 +336,7 @@ TEST(ListFormat, EveryShorterPrefixIsRefused)
 
 TEST(ListFormat, EveryFlippedByteIsRefused)
 {
-    const Bytes blob = encodeList(kRows, u"1-2");
+    const Bytes blob = encode(kRows, u"1-2");
     for (std::size_t at = 0; at < blob.size(); ++at) {
         Bytes damaged = blob;
         damaged[at] ^= 0x10;
@@ -194,9 +351,9 @@ TEST(ListFormat, EveryFlippedByteIsRefused)
 TEST(ListFormat, EveryFaultHasItsOwnMessage)
 {
     std::vector<std::u16string_view> messages;
-    for (const ListFault fault :
-         {ListFault::Missing, ListFault::Magic, ListFault::Version, ListFault::Length,
-          ListFault::Checksum, ListFault::RowCount, ListFault::Layout}) {
+    for (const ListFault fault : {ListFault::Missing, ListFault::Magic, ListFault::Version,
+                                  ListFault::Length, ListFault::Checksum, ListFault::RowCount,
+                                  ListFault::Cost, ListFault::Layout, ListFault::TagOrder}) {
         const auto message = candidates::faultMessage(fault);
         EXPECT_FALSE(message.empty());
         EXPECT_EQ(std::count(messages.begin(), messages.end(), message), 0)

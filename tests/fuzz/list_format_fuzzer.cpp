@@ -1,9 +1,9 @@
 // Any bytes given as the program file's list must decode to a fault or to a
-// list, never crash or read past them; a list that decodes is exactly what
-// the encoder writes for its texts. The first byte chooses whether the rest
-// is taken as it is or given a good header and checksum first, so that the
-// walk through the texts is reached as a hand-editor who fixed the checksum
-// would reach it.
+// list, never crash or read past them; a list that decodes has a row count
+// and a cost within bounds and its rows in strict order of tags. The first
+// byte chooses whether the rest is taken as it is or given a good header and
+// checksum first, so that the walk through the rows is reached as a
+// hand-editor who fixed the checksum would reach it.
 
 #include "list_format.h"
 
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<std::uint8_t> bytes;
     if (data[0] & 1) {
         // The rest is the row count and the texts, under a header that holds.
-        const std::string_view magic = "CJCXLIST";
-        bytes.assign(magic.begin(), magic.end());
+        bytes.assign(candidates::kListMagic.begin(), candidates::kListMagic.end());
         put32(bytes, candidates::kListFormatVersion);
         put32(bytes, static_cast<std::uint32_t>(20 + size - 1));
         put32(bytes, crc32(data + 1, size - 1));
@@ -56,13 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto &list = decoded.list;
     if (list.rowCount() == 0 || list.rowCount() > candidates::kMaxRows)
         std::abort();
-    std::vector<candidates::ListRow> rows(list.rowCount());
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        rows[r] = {list.text(candidates::ListColumn::Tickets, r),
-                   list.text(candidates::ListColumn::Ids, r),
-                   list.text(candidates::ListColumn::Names, r),
-                   list.text(candidates::ListColumn::Scores, r)};
-    if (candidates::encodeList(rows, list.telephone()) != bytes)
+    const candidates::SealingCost cost = list.cost();
+    if (cost.passes < candidates::kTestCost.passes || cost.passes > candidates::kMostCost.passes ||
+        cost.memoryKiB < candidates::kTestCost.memoryKiB ||
+        cost.memoryKiB > candidates::kMostCost.memoryKiB)
         std::abort();
+    for (std::size_t r = 0; r < list.rowCount(); ++r) {
+        (void)list.sealed(r);
+        if (r > 0 && !(list.tag(r - 1) < list.tag(r)))
+            std::abort();
+    }
     return 0;
 }

@@ -16,7 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from desktop import Desktop, wait_for  # noqa: E402
-from query_window import CAPTION  # noqa: E402
+from query_window import CAPTION, STANDARD_COST, TEST_COST, list_cost  # noqa: E402
 
 BUILD = None
 APP_ID = "cn.hexian.rsj.ChengjiChaxun"
@@ -54,9 +54,17 @@ class DebianPackage(unittest.TestCase):
 
     def test_dependencies_name_qt_and_the_fonts(self):
         depends = run("dpkg-deb", "-f", self.deb, "Depends").stdout
-        for package in ("libqt6widgets6", "libqt6gui6", "fonts-arphic-uming", "fonts-wqy-zenhei",
-                        "fonts-droid-fallback"):
+        for package in ("libqt6widgets6", "libqt6gui6", "libsodium23", "fonts-arphic-uming",
+                        "fonts-wqy-zenhei", "fonts-droid-fallback"):
             self.assertIn(package, depends)
+
+    def test_the_packaged_program_carries_the_builds_sealing_cost(self):
+        # The package made from a build for tests carries the test cost; one
+        # from any other build (scripts/package.sh) the standard cost.
+        with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+            test_build = "SEAL_WITH_TEST_COST:BOOL=ON\n" in f.read()
+        with open(self.path("bin", "chengji-chaxun"), "rb") as f:
+            self.assertEqual(list_cost(f.read()), TEST_COST if test_build else STANDARD_COST)
 
     def test_desktop_entry_and_metainfo_validate(self):
         entry = self.path("share", "applications", APP_ID + ".desktop")

@@ -65,6 +65,15 @@ class KitTest(unittest.TestCase):
                 self.assertTrue(any(n.startswith(stem) and n.endswith(".txt") for n in names),
                                 "its licence and where its source comes from")
 
+    def test_the_libsodium_notice_goes_with_the_template_and_the_tool(self):
+        # libsodium is linked into both; its ISC licence asks that its notice go
+        # with every copy.
+        self.assertIn(b"ISC License", self.read("libsodium-LICENSE.txt"))
+        for path in (PROGRAM, TOOL):  # the kit's copies are these files
+            with self.subTest(path=path):
+                resources = pe.ProgramFile(path).resources()
+                self.assertIn(b"ISC License", resources[pe.RT_RCDATA]["LIBSODIUM_LICENSE"][0])
+
     def test_names_not_ascii_are_flagged_utf8(self):
         for name, info in self.entries.items():
             with self.subTest(name=name):
@@ -78,7 +87,8 @@ class KitTest(unittest.TestCase):
         with open(LIST_FORMAT, encoding="utf-8") as f:
             most_rows = re.search(r"kMaxRows = (\d+);", f.read()).group(1)
         for words in ("另存为", "CSV", "文本", "Excel", "WPS", TOOL_NAME + ".exe", "签名",
-                      "任何拿到这个文件的人", "先在 Excel 或 WPS 中关闭成绩表", most_rows):
+                      "都已加密", "取消", "只把程序发给可以看这份名单的人",
+                      "先在 Excel 或 WPS 中关闭成绩表", most_rows):
             with self.subTest(words=words):
                 self.assertIn(words, text)
 

@@ -43,7 +43,10 @@ RT_RCDATA = 10
 LIST_RESOURCE = "CANDIDATE_LIST"
 # The window's controls by their ids.
 CONTROLS = {"choose": 103, "telephone": 105, "status": 107, "faults": 108, "save": 109,
-            "quit": 110}
+            "quit": 110, "cancel": 111}
+# A list long enough that sealing it at the standard cost takes seconds.
+LONG_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "candidates",
+                         "data", "candidates.csv")
 START_TIMEOUT = 60
 WAIT = 20
 session = None
@@ -209,6 +212,7 @@ class OfficeWindowTest(unittest.TestCase):
                 shutil.copy(os.path.join(tool_folder, name), self.kit)
         shutil.copy(GOOD, os.path.join(self.lists, "good.csv"))
         shutil.copy(BAD, os.path.join(self.lists, "bad.csv"))
+        shutil.copy(LONG_LIST, os.path.join(self.lists, "long.csv"))
         self.template_digest = digest(os.path.join(self.kit, TEMPLATE))
         self.tool = Tool("C:\\kit\\tool.exe")
 
@@ -323,6 +327,21 @@ class OfficeWindowTest(unittest.TestCase):
         self.assertIn("缺少读取CSV文件所需的libcsv.dll，它应与本工具放在同一个文件夹里。"
                       "请把工具包整个解压到一个文件夹，再从那个文件夹里启动本工具", t.faults(s))
         self.assertFalse(t.child(s, "save")["enabled"])
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_sealing_shows_its_progress_and_cancel_leaves_nothing(self):
+        t = self.tool
+        s = t.choose("C:\\lists\\long.csv", TELEPHONE)
+        rows = len(read_rows(LONG_LIST))
+        t.click(t.child(s, "save"))
+        t.answer_file_dialog("保存查询程序", "C:\\out\\long.exe")
+        s = t.until(lambda s: "约还需" in t.status(s), "the rows sealed and the time left")
+        self.assertIn(f" / {rows} 行", t.status(s))
+        self.assertFalse(t.child(s, "choose")["enabled"])
+        t.click(t.child(s, "cancel"))
+        s = t.until(lambda s: t.status(s) == "已取消，没有生成程序。", "the sealing cancelled")
+        self.assertTrue(t.child(s, "save")["enabled"])
+        self.assertTrue(t.child(s, "choose")["enabled"])
         self.assertEqual(os.listdir(self.out), [])
 
     def test_saves_the_list_as_it_is_when_saved(self):

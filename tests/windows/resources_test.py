@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import make_icon  # noqa: E402
 import pe  # noqa: E402
 
+sys.path.insert(0, os.path.join(SOURCE, "testing"))
+from query_window import STANDARD_COST, list_cost  # noqa: E402
+
 PROGRAM = VERSION = LIST = None
 OWNER = "禾县人社局办公室"
 ZH_CN, UTF16 = 0x0804, 1200
@@ -121,10 +124,21 @@ class ProgramFileTest(unittest.TestCase):
             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
         })
 
-    def test_the_candidate_list_is_the_one_neutral_rcdata_resource(self):
+    def test_the_candidate_list_and_the_libsodium_notice_are_the_neutral_rcdata(self):
         with open(LIST, "rb") as f:
             compiled = f.read()
-        self.assertEqual(self.resources[pe.RT_RCDATA], {"CANDIDATE_LIST": {0: compiled}})
+        rcdata = self.resources[pe.RT_RCDATA]
+        self.assertEqual(set(rcdata), {"CANDIDATE_LIST", "LIBSODIUM_LICENSE"})
+        self.assertEqual(rcdata["CANDIDATE_LIST"], {0: compiled})
+        # libsodium is linked in: its ISC notice goes with the program file.
+        self.assertEqual(set(rcdata["LIBSODIUM_LICENSE"]), {0})
+        notice = rcdata["LIBSODIUM_LICENSE"][0].decode("utf-8")
+        self.assertIn("ISC License", notice)
+        self.assertIn("Frank Denis", notice)
+
+    def test_the_program_handed_out_is_sealed_at_the_standard_cost(self):
+        with open(PROGRAM, "rb") as f:
+            self.assertEqual(list_cost(f.read()), STANDARD_COST)
 
 
 if __name__ == "__main__":

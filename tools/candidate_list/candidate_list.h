@@ -13,6 +13,8 @@
 // whole report of each, which the build, the office tool's command and its
 // window all print.
 
+#include "list_facts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,9 +32,8 @@ inline constexpr std::string_view kNameHeader = "姓名";
 inline constexpr std::string_view kIdHeader = "身份证号";
 inline constexpr std::string_view kScoreHeader = "成绩";
 
-// The row position of the table is 16-bit, and one position past the last
-// row must still fit.
-inline constexpr std::size_t kMaxRows = 32766;
+// The most rows a list holds, as the list format has it.
+using candidates::kMaxRows;
 
 // The most bytes a list's file may hold, far more than the most rows take
 // (a few MB), and enough for a sheet that Excel saved with every row padded

@@ -5,7 +5,7 @@
 #include "check_encode_stamp.h"
 
 #include "candidate_list/telephone.h"
-#include "list_format.h"
+#include "sealing_cost.h"
 #include "stamper/stamper.h"
 
 #include <stdexcept>
@@ -85,7 +85,8 @@ std::string clerksReport(const std::vector<Fault> &faults)
     return candidate_list::describeChinese(valuesOf(faults));
 }
 
-Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone)
+Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone,
+                   const candidates::SealingOptions &options)
 {
     std::vector<candidates::ListRow> listRows;
     listRows.reserve(rows.size());
@@ -94,12 +95,18 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
                             candidates::toUtf16(row.name), candidates::toUtf16(row.score)});
     try {
         return {.blob = candidates::encodeList(listRows,
-                                               std::u16string(telephone.begin(), telephone.end())),
+                                               std::u16string(telephone.begin(), telephone.end()),
+                                               candidates::buildSealingCost(), options),
                 .fault = std::nullopt};
     } catch (const std::length_error &) {
         // The checker bounds the rows and every text of a list it passes,
         // so this is only a guard.
         return {.blob = {}, .fault = listFault(candidate_list::FaultKind::ListTooLarge)};
+    } catch (const candidates::SealingOutOfMemory &error) {
+        return {.blob = {},
+                .fault = Fault{.line = 0,
+                               .english = error.what(),
+                               .chinese = "电脑内存不足，没能加密名单。请关闭其他程序后再试。"}};
     }
 }
 

@@ -6,6 +6,7 @@
 // (make_program.h, the window and the command) sees only these.
 
 #include "candidate_list/candidate_list.h"
+#include "list_format.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,13 +57,15 @@ std::string buildLog(std::string_view path, const std::vector<Fault> &faults);
 // The same for the clerk, in Chinese.
 std::string clerksReport(const std::vector<Fault> &faults);
 
-// The list as the program carries it, or why it cannot be (too many rows, a
-// text too long).
+// The list as the program carries it, sealed, or why it cannot be (too many
+// rows, a text too long, no memory). SealingCancelled goes through to the
+// caller.
 struct Encoded {
     std::vector<std::uint8_t> blob;
     std::optional<Fault> fault;
 };
-Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone);
+Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone,
+                   const candidates::SealingOptions &options = {});
 
 struct Stamped {
     std::vector<std::uint8_t> program;

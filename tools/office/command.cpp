@@ -21,10 +21,23 @@
 #endif
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 namespace office {
 namespace {
+
+std::atomic<bool> interrupted{false};
+
+// Ctrl+C and Ctrl+Break at the console: the sealing stops, nothing is
+// written, and the command ends by its own return.
+BOOL WINAPI interrupt(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    interrupted = true;
+    return TRUE;
+}
 
 class Output {
 public:
@@ -56,6 +69,9 @@ public:
 private:
     HANDLE handle_ = nullptr;
     bool console_ = false;
+
+public:
+    bool console() const { return console_; }
 };
 
 std::string plural(std::size_t n, const char *one)
@@ -113,7 +129,24 @@ int runCommand(int argc, wchar_t **argv)
         return 1;
     }
     err.write(buildLog(list, checked.warnings));
-    const auto made = makeProgram(checked, telephone, *program);
+    // Sealing takes a while: on a console it shows how far it has come.
+    SetConsoleCtrlHandler(interrupt, TRUE);
+    candidates::SealingOptions options;
+    options.progress = [&](std::size_t sealed, std::size_t total) {
+        if (err.console())
+            err.write("\rsealing rows: " + std::to_string(sealed) + " of " + std::to_string(total) +
+                      " (" + std::to_string(100 * sealed / total) + "%)");
+        return !interrupted.load();
+    };
+    Stamped made;
+    try {
+        made = makeProgram(checked, telephone, *program, options);
+        if (err.console())
+            err.write("\n");
+    } catch (const candidates::SealingCancelled &) {
+        err.write("\n" + output + ": interrupted; nothing is written\n");
+        return 130;
+    }
     if (made.fault) {
         err.write(utf8(templatePath) + ": " + made.fault->english + "\n");
         return 1;

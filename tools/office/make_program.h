@@ -19,8 +19,10 @@ namespace office {
 CheckedList check(std::string_view list, std::string_view telephone);
 
 // The new program for a list that check() found clean, or the fault that
-// kept it from being made.
+// kept it from being made. Sealing the list takes most of the time: options
+// report its progress and can cancel it (candidates::SealingCancelled).
 Stamped makeProgram(const CheckedList &checked, std::string_view telephone,
-                    std::span<const std::uint8_t> templateProgram);
+                    std::span<const std::uint8_t> templateProgram,
+                    const candidates::SealingOptions &options = {});
 
 } // namespace office

@@ -19,9 +19,13 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace office {
@@ -41,7 +45,13 @@ enum Control : int {
     Faults,
     Save,
     Quit,
+    Cancel,
 };
+
+// From the sealing worker to the window: rows sealed (wParam) of the total
+// (lParam), and the end of the work.
+constexpr UINT kSealProgress = WM_APP + 1;
+constexpr UINT kSealDone = WM_APP + 2;
 
 // Layout at 96 dpi: left, top, width, height. Every button and box that
 // takes the focus has an access key, underlined as Windows shows them; a
@@ -76,6 +86,22 @@ const Place kPlaces[] = {
     {Save, L"Button", L"保存查询程序(&S)…", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0,
      370, 378, 130, 30},
     {Quit, L"Button", L"退出(&X)", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 510, 378, 90, 30},
+    // In the save button's place while the list is sealed.
+    {Cancel, L"Button", L"取消(&C)", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 370, 378, 130, 30},
+};
+
+// Sealing the list derives a key for each row, minutes for a long list on
+// an old PC: it runs on a worker thread, and the window shows how far it has
+// come and can cancel it. Nothing is written until it has finished.
+struct Sealing {
+    std::thread worker;
+    std::atomic<bool> cancel{false};
+    std::wstring out;
+    std::wstring note; // what the offer to start the program says first
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // Set by the worker before it posts kSealDone.
+    Stamped result;
+    bool cancelled = false;
 };
 constexpr int kClientWidth = 616;
 constexpr int kClientHeight = 424;
@@ -88,6 +114,7 @@ struct State {
     std::vector<std::uint8_t> listBytes; // as they were read for list
     std::optional<CheckedList> list;     // the chosen list, checked
     std::optional<Fault> unreadable;     // why the chosen list could not be read
+    std::unique_ptr<Sealing> sealing;    // while a program is being made
 };
 
 State state;
@@ -243,6 +270,9 @@ std::wstring programNameFor(const std::wstring &listPath)
     return (stem.empty() ? std::wstring() : stem + L"-") + L"查询程序.exe";
 }
 
+void startSealing(const std::wstring &out, const std::string &telephone,
+                  std::vector<std::uint8_t> program, const std::wstring &note);
+
 void saveProgram()
 {
     const std::string telephone = utf8(textOf(Telephone));
@@ -298,20 +328,108 @@ void saveProgram()
                       std::to_wstring(state.list->rows.size()) + L" 名考生。\n\n"
                 : L"";
 
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const auto made = makeProgram(*state.list, telephone, *program);
-    const bool written = !made.fault && writeWhole(out, made.program);
-    SetCursor(previous);
+    startSealing(out, telephone, std::move(*program), changeNote);
+}
+
+// While the worker seals, nothing that would change the list or the
+// number can be touched.
+void showSealing(bool sealing)
+{
+    EnableWindow(item(Choose), !sealing);
+    SendMessageW(item(Telephone), EM_SETREADONLY, sealing, 0);
+    ShowWindow(item(Save), sealing ? SW_HIDE : SW_SHOW);
+    ShowWindow(item(Cancel), sealing ? SW_SHOW : SW_HIDE);
+    EnableWindow(item(Cancel), sealing);
+    if (sealing)
+        SetFocus(item(Cancel));
+}
+
+void startSealing(const std::wstring &out, const std::string &telephone,
+                  std::vector<std::uint8_t> program, const std::wstring &note)
+{
+    state.sealing = std::make_unique<Sealing>();
+    Sealing &sealing = *state.sealing;
+    sealing.out = out;
+    sealing.note = note;
+    showSealing(true);
+    setText(Status, L"正在加密名单…");
+    sealing.worker = std::thread([&sealing, window = state.window, list = *state.list, telephone,
+                                  program = std::move(program)] {
+        candidates::SealingOptions options;
+        options.progress = [&](std::size_t sealed, std::size_t total) {
+            PostMessageW(window, kSealProgress, sealed, static_cast<LPARAM>(total));
+            return !sealing.cancel.load();
+        };
+        try {
+            sealing.result = makeProgram(list, telephone, program, options);
+        } catch (const candidates::SealingCancelled &) {
+            sealing.cancelled = true;
+        } catch (const std::exception &error) {
+            sealing.result = {
+                .program = {},
+                .fault = Fault{.line = 0, .english = error.what(), .chinese = "加密名单时出错。"}};
+        }
+        PostMessageW(window, kSealDone, 0, 0);
+    });
+}
+
+std::wstring duration(std::chrono::seconds left)
+{
+    const auto minutes = left.count() / 60;
+    const auto seconds = left.count() % 60;
+    return minutes > 0 ? std::to_wstring(minutes) + L" 分 " + std::to_wstring(seconds) + L" 秒"
+                       : std::to_wstring(seconds) + L" 秒";
+}
+
+void showProgress(std::size_t sealed, std::size_t total)
+{
+    if (!state.sealing || total == 0)
+        return;
+    std::wstring status = L"正在加密名单：已完成 " + std::to_wstring(sealed) + L" / " +
+                          std::to_wstring(total) + L" 行";
+    if (sealed > 0 && sealed < total) {
+        const auto spent = std::chrono::steady_clock::now() - state.sealing->started;
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            spent * static_cast<double>(total - sealed) / static_cast<double>(sealed));
+        status += L"，约还需 " + duration(left + std::chrono::seconds(1));
+    }
+    setText(Status, status + L"。点“取消”可停止，不会留下任何文件。");
+}
+
+// Waits for the worker, which stops within a row or two once cancelled.
+std::unique_ptr<Sealing> endSealing(bool cancel)
+{
+    std::unique_ptr<Sealing> sealing = std::move(state.sealing);
+    if (!sealing)
+        return sealing;
+    if (cancel)
+        sealing->cancel = true;
+    sealing->worker.join();
+    return sealing;
+}
+
+void sealingDone()
+{
+    const std::unique_ptr<Sealing> sealing = endSealing(false);
+    if (!sealing)
+        return;
+    showSealing(false);
+    refresh();
+    if (sealing->cancelled) {
+        setText(Status, L"已取消，没有生成程序。");
+        return;
+    }
+    const Stamped &made = sealing->result;
     if (made.fault) {
         message(L"没有生成程序：" + wide(made.fault->chinese), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!written) {
-        message(L"写不进这个文件（可能正在使用或没有权限），没有生成程序：\n" + out,
+    if (!writeWhole(sealing->out, made.program)) {
+        message(L"写不进这个文件（可能正在使用或没有权限），没有生成程序：\n" + sealing->out,
                 MB_OK | MB_ICONWARNING);
         return;
     }
-    offerToStart(out, changeNote);
+    offerToStart(sealing->out, sealing->note);
 }
 
 HFONT messageFont()
@@ -363,10 +481,16 @@ LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
         case Quit:
             DestroyWindow(window);
             return 0;
+        case Cancel:
+            if (state.sealing)
+                state.sealing->cancel = true;
+            return 0;
         case IDCANCEL:
             // Esc, which in a dialog would drop the checked list and the
             // number at a stroke: the tool ends only by its button or its
-            // close box.
+            // close box. While the list is sealed, it cancels the sealing.
+            if (state.sealing)
+                state.sealing->cancel = true;
             return 0;
         case Telephone:
             if (HIWORD(wParam) == EN_CHANGE)
@@ -384,7 +508,15 @@ LRESULT CALLBACK windowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }
         break;
+    case kSealProgress:
+        showProgress(wParam, static_cast<std::size_t>(lParam));
+        return 0;
+    case kSealDone:
+        sealingDone();
+        return 0;
     case WM_DESTROY:
+        // Closed while sealing: the sealing stops and nothing is written.
+        endSealing(true);
         PostQuitMessage(0);
         return 0;
     default:

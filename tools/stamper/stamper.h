@@ -13,6 +13,8 @@
 // does not know how to rewrite safely is refused with a fault, never patched
 // on a guess: the office must be able to trust what it hands out.
 
+#include "list_facts.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,9 +30,8 @@ namespace stamper {
 inline constexpr std::size_t kMaxListBytes = std::size_t{1} << 30;
 inline constexpr std::size_t kMaxTemplateBytes = std::size_t{1} << 30;
 
-// Every list blob starts with these eight bytes.
-inline constexpr std::string_view kListMagic = "CJCXLIST";
-inline constexpr std::u16string_view kListResourceName = u"CANDIDATE_LIST";
+using candidates::kListMagic;
+using candidates::kListResourceName;
 
 enum class FaultKind {
     // The template

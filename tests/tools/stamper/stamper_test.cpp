@@ -515,18 +515,23 @@ TEST(Stamping, WritesAListTheProgramReadsBack)
         {u"20200000001", u"43010219900101001X", u"张三", u"80.8"},
         {u"20200000002", u"430102199001020018", u"欧阳明月", u"0(缺考)"},
     };
-    const auto list = candidates::encodeList(rows, u"0739-5550123");
+    const auto list = candidates::encodeList(rows, u"0739-5550123", candidates::kTestCost);
     const auto stamped = stamp(fixture("fixture-merged"), list);
     const auto written = resourcesOf(stamped).at(kListKey).first;
     const candidates::DecodedList decoded = candidates::decodeList(written);
     ASSERT_EQ(decoded.fault, candidates::ListFault::None);
     EXPECT_EQ(decoded.list.telephone(), u"0739-5550123");
     ASSERT_EQ(decoded.list.rowCount(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Tickets, i), rows[i].ticket);
-        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Ids, i), rows[i].id);
-        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Names, i), rows[i].name);
-        EXPECT_EQ(decoded.list.text(candidates::ListColumn::Scores, i), rows[i].score);
+    for (const auto &row : rows) {
+        const auto key =
+            candidates::deriveRowKey(row.id, row.ticket, decoded.list.salt(), decoded.list.cost());
+        std::optional<candidates::OpenedRow> opened;
+        for (std::size_t i = 0; i < decoded.list.rowCount(); ++i)
+            if (decoded.list.tag(i) == key.tag)
+                opened = candidates::openRow(key, decoded.list.sealed(i));
+        ASSERT_TRUE(opened) << "no row opens for " << testing::PrintToString(row.ticket);
+        EXPECT_EQ(opened->name, row.name);
+        EXPECT_EQ(opened->score, row.score);
     }
 }
 
