@@ -1,25 +1,20 @@
-// Form2 as designed: a borderless window without taskbar button that never
-// takes the focus, and its one label with the instructions.
+// Form2 made from its design (help_panel_design.h), with the instructions.
 
 #include "help_panel.h"
 
 #include "candidate_table.h"
+#include "help_panel_design.h"
 
 namespace app {
 
 namespace {
 
-constexpr toolkit::WindowDesign kForm2{
-    .name = u"Form2",
-    .caption = u"软件使用说明",
-    .border = toolkit::BorderStyle::None,
-    .clientWidth = 4680,
-    .clientHeight = 5190,
-    .showInTaskbar = false,
-    // It has nothing to type into, so showing it leaves the focus in the
-    // query window, where the candidate is typing.
-    .takesFocus = false,
-};
+constexpr toolkit::ControlDesign withCaption(toolkit::ControlDesign design,
+                                             std::u16string_view caption)
+{
+    design.caption = caption;
+    return design;
+}
 
 } // namespace
 
@@ -36,11 +31,8 @@ std::u16string helpText()
 }
 
 HelpPanel::HelpPanel()
-    : toolkit::Window(kForm2),
-      Label1(*this, {.name = u"Label1",
-                     .caption = helpText(),
-                     .place = {360, 480, 3975, 4575},
-                     .font = toolkit::Font{u"宋体", 14.25f}})
+    : toolkit::Window(form2::kWindow),
+      Label1(*this, withCaption(form2::kLabel1, helpText()))
 {
     onLoad([this] { Form_Load(); });
 }

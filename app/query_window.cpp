@@ -11,9 +11,11 @@ namespace app {
 void QueryWindow::Form_Load()
 {
     const toolkit::Twips width = Form1->width();
-    Form1->setLeft((toolkit::screenWidth() - width) / 2);
+    // On the primary monitor's own rectangle, which under X11 need not
+    // start at the desktop's corner.
+    Form1->setLeft(toolkit::screenLeft() + (toolkit::screenWidth() - width) / 2);
     const toolkit::Twips height = Form1->height();
-    Form1->setTop((toolkit::screenHeight() - height) / 2);
+    Form1->setTop(toolkit::screenTop() + (toolkit::screenHeight() - height) / 2);
 
     emptyBoxesAndHideResult();
 

@@ -1,10 +1,12 @@
 // Writes Form1's design as JSON for the tests and scripts in Python, which
 // would otherwise have to restate it: the window's client size and every
 // control's kind, caption, place and size in twips, font, colour, and
-// whether it shows when the window opens. Runs at build time.
+// whether it shows when the window opens; and the help panel's client size
+// and its label's place and font. Runs at build time.
 //
 // Usage: write-layout OUTPUT.json
 
+#include "help_panel_design.h"
 #include "query_window_design.h"
 
 #include "toolkit/twips.h"
@@ -109,7 +111,16 @@ void writeLayout(std::ostream &out)
         out << ", \"shown at start\": " << (control.shownAtStart ? "true" : "false") << '}';
         separator = ",\n";
     }
-    out << "\n  ]\n}\n";
+    out << "\n  ],\n";
+    const toolkit::ControlDesign &label = app::form2::kLabel1;
+    out << "  \"help panel\": {\"name\": " << quoted(app::form2::kWindow.name)
+        << ", \"caption\": " << quoted(app::form2::kWindow.caption) << ", \"client\": ["
+        << app::form2::kWindow.clientWidth << ", " << app::form2::kWindow.clientHeight
+        << "],\n    \"label\": {\"name\": " << quoted(label.name) << ", \"place\": ["
+        << label.place.left << ", " << label.place.top << ", " << label.place.width << ", "
+        << label.place.height << "], \"font\": ";
+    writeFont(out, *label.font);
+    out << "}}\n}\n";
 }
 
 } // namespace

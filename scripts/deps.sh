@@ -16,9 +16,12 @@ packages=(
   # the format and lint checks of the test command
   clang-format pyflakes3 shellcheck
   # a real X desktop for the GUI tests
-  xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi
+  xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3-pyatspi
   # the tests' own small window manager, and the window managers of the desktops users have
-  python3-xlib kwin-x11 kwin-style-breeze mutter xfwm4 fluxbox icewm
+  python3-xlib kwin-x11 kwin-style-breeze mutter xfwm4 fluxbox icewm i3 gnome-shell ukwm
+  # workspaces and show desktop asked as a pager asks, and screenshots of what a compositor
+  # paints
+  wmctrl imagemagick
   # Wayland desktops with XWayland for the Wayland tests (weston, KDE Plasma's KWin), and Qt's
   # Wayland client
   weston kwin-wayland xwayland qt6-wayland

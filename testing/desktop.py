@@ -2,9 +2,10 @@
 bus, and openbox (or another window manager, or none), started by the test itself and stopped
 after it. Also the small X and AT-SPI helpers the desktop tests share.
 
-Needs Debian's xvfb, openbox, xdotool, x11-utils, dbus, at-spi2-core, python3-pyatspi and
-python3-xlib; the window managers of WINDOW_MANAGERS need their own packages (kwin-x11 and
-kwin-style-breeze, mutter, xfwm4, fluxbox, icewm).
+Needs Debian's xvfb, openbox, xdotool, x11-utils, x11-xserver-utils, dbus, at-spi2-core,
+python3-pyatspi and python3-xlib; the window managers of WINDOW_MANAGERS need their own packages
+(kwin-x11 and kwin-style-breeze, mutter, xfwm4, fluxbox, icewm, i3, gnome-shell, ukwm), and the
+pictures of the screen ImageMagick's import, the workspaces wmctrl.
 """
 
 import os
@@ -26,10 +27,28 @@ WINDOW_MANAGERS = {
     "xfwm4": ["xfwm4", "--compositor=off", "--replace"],
     "fluxbox": ["fluxbox"],
     "icewm": ["icewm"],
+    "i3": ["i3", "-c", os.path.join(HERE, "i3-config")],
+    # GNOME's own and UKUI's (a mutter of its own): compositing managers both.
+    "gnome-shell": ["gnome-shell", "--x11", "--replace"],
+    "ukwm": ["ukwm", "--replace"],
+}
+# What mutter's kin need to start outside a login session: the session type, and a system bus
+# (the session bus stands in for it, as None; they look for logind and the like there, and go on
+# without).
+WINDOW_MANAGER_ENVIRONMENT = {
+    "gnome-shell": {"XDG_SESSION_TYPE": "x11", "DBUS_SYSTEM_BUS_ADDRESS": None},
+    "ukwm": {"XDG_SESSION_TYPE": "x11"},
 }
 
 
-def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
+# How long a test waits for what the program or a window manager will do. Only what never comes
+# waits it out, so it is generous: four copies of the tests side by side on two cores, the
+# sanitizer build among them, slow a start, a frame or a drag many times over, and a program's
+# first call on the accessibility bus may wait out D-Bus's own 25 s.
+PATIENCE = 30.0
+
+
+def wait_for(predicate, timeout=PATIENCE, interval=0.02, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -41,12 +60,17 @@ def wait_for(predicate, timeout=10.0, interval=0.02, what="condition"):
 
 
 class Desktop:
-    def __init__(self, window_manager=OPENBOX):
+    def __init__(self, window_manager=OPENBOX, monitors=None):
         """window_manager: the command that starts it, or a name of WINDOW_MANAGERS, or None for a
-        desktop without one."""
+        desktop without one. monitors: (left, top, width, height) of each of the screen's RandR
+        monitors, the primary one first, if it is to have several as a desktop with several
+        monitors has (Xvfb has one output, and takes monitors of none)."""
+        self.window_manager_environment = {}
         if isinstance(window_manager, str):
+            self.window_manager_environment = WINDOW_MANAGER_ENVIRONMENT.get(window_manager, {})
             window_manager = WINDOW_MANAGERS[window_manager]
         self.window_manager = window_manager
+        self.monitors = monitors
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
         self.processes = []
         self.env = dict(os.environ)
@@ -73,24 +97,38 @@ class Desktop:
             self.stop()
             raise
 
-    def _start(self):
+    def start_xvfb(self, size):
+        """Starts an X server of a screen of that size at 96 dpi and returns its display once it
+        takes connections. The first one started is the one end_display() ends."""
         read, write = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                     f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-dpi", "96"],
-                    pass_fds=(write,))
+        # -noreset: an X server whose last client leaves starts over, and refuses or drops
+        # the clients that come meanwhile (the next test's program, the window manager); it
+        # would drop the monitors set on it too.
+        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                     "-nolisten", "tcp", "-dpi", "96", "-noreset"], pass_fds=(write,))
         os.close(write)
         with os.fdopen(read) as f:
             number = f.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
+        name = ":" + number
         # Xvfb tells its number once it listens, yet on a display number that
         # another server has just given up it may still refuse connections
         # for a moment, and a program refused ends at once: wait until a
         # client gets through.
         wait_for(lambda: subprocess.run(["xprop", "-root", "-len", "0", "_NET_SUPPORTED"],
-                                        env=self.env, capture_output=True).returncode == 0,
+                                        env=dict(self.env, DISPLAY=name),
+                                        capture_output=True).returncode == 0,
                  what="the X server to take connections")
+        return name
+
+    def _start(self):
+        self.env["DISPLAY"] = self.start_xvfb(SCREEN)
+        for i, (x, y, width, height) in enumerate(self.monitors or ()):
+            # At 96 dpi, as the screen is; the first one is the primary one (*).
+            size = f"{width}/{width * 254 // 960}x{height}/{height * 254 // 960}"
+            self.x("xrandr", "--setmonitor", ("*" if i == 0 else "") + f"MONITOR-{i}",
+                   f"{size}+{x}+{y}", "none")
         self.start_session_bus()
 
         if self.window_manager:
@@ -113,6 +151,8 @@ class Desktop:
         # number may refuse the first connections for a moment; a window
         # manager that gave up on them is started again.
         env = dict(self.env, HOME=self._window_manager_home())
+        for key, value in self.window_manager_environment.items():
+            env[key] = value if value is not None else self.env["DBUS_SESSION_BUS_ADDRESS"]
         start = lambda: self._spawn(self.window_manager, env=env)  # noqa: E731
         manager = start()
 
@@ -130,6 +170,52 @@ class Desktop:
             return self.window_manager_running()
 
         wait_for(running, what="the window manager")
+        if self.window_manager in WINDOW_MANAGERS.values():
+            self._wait_until_windows_are_managed()
+        if self.window_manager == WINDOW_MANAGERS["gnome-shell"]:
+            self._leave_overview()
+
+    def _wait_until_windows_are_managed(self):
+        """Returns once the window manager manages a window mapped now: a probe of the test's
+        own, which it marks with WM_STATE once it has taken it. Window managers tell they run
+        before they are through starting; one still starting takes a window as one that was
+        there before it (xfwm4 then gives it no focus), or drops its request to be mapped
+        (openbox), so the probe asks again, about once a second, until it is taken."""
+        from Xlib import X, display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            probe = d.screen().root.create_window(0, 0, 40, 40, 0, X.CopyFromParent)
+            probe.set_wm_name("window manager probe")
+            wm_state = d.intern_atom("WM_STATE")
+            polls = 0
+
+            def managed():
+                nonlocal polls
+                if probe.get_full_property(wm_state, X.AnyPropertyType) is not None:
+                    return True
+                if polls % 50 == 0 and probe.get_attributes().map_state == X.IsUnmapped:
+                    probe.unmap()
+                    probe.map()
+                    d.sync()
+                polls += 1
+                return False
+            wait_for(managed, what="the window manager to manage a window")
+            probe.destroy()
+            d.sync()
+        finally:
+            d.close()
+
+    def _leave_overview(self, bus=None):
+        """GNOME Shell starts in its overview, where no window has the focus: out of it, as the
+        user goes, once the shell has gone in. The shell is on the session bus, or on bus."""
+        shell = ["gdbus", "call", "--address" if bus else "--session"] + ([bus] if bus else []) \
+            + ["--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell", "--method"]
+        active = shell + ["org.freedesktop.DBus.Properties.Get", "org.gnome.Shell",
+                          "OverviewActive"]
+        wait_for(lambda: "true" in self.x(*active), timeout=30.0, what="the shell's overview")
+        self.x(*shell, "org.freedesktop.DBus.Properties.Set", "org.gnome.Shell", "OverviewActive",
+               "<false>")
+        wait_for(lambda: "false" in self.x(*active), what="the overview left")
 
     def start_session_bus(self):
         """A session bus with the accessibility bus on it, for the programs started here and for
@@ -201,13 +287,10 @@ class Desktop:
     def start_program(self, program, caption):
         """Launches the program and waits until its window is shown with the
         focus in it; returns the process and the window."""
-        # A start is what a loaded machine (the sanitizer build, six window
-        # managers side by side) slows most; the bound is generous, since only
-        # a start that never comes waits it out.
         process = self.launch(program)
         window = wait_for(lambda: self.find_window(caption, process.pid, visible=True),
-                          timeout=30.0, what="the program's window")
-        wait_for(lambda: self.focused_window() == window, timeout=30.0, what="the focus")
+                          what="the program's window")
+        wait_for(lambda: self.focused_window() == window, what="the focus")
         return process, window
 
     def x(self, *args):
@@ -244,10 +327,67 @@ class Desktop:
         m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
         return tuple(int(v) for v in m.groups()) if m else None  # left, right, top, bottom
 
+    def drawn_frame(self, window):
+        """left, right, top, bottom of what the window manager put around a window's client
+        area, read from the client area's place inside its top-level window."""
+        x, y, client = 0, 0, None
+        while True:
+            info = self.x("xwininfo", "-tree", "-id", str(window))
+            info += self.x("xwininfo", "-id", str(window))
+            get = lambda key: re.search(key + r":\s+(\S+)", info).group(1)  # noqa: E731
+            width, height = int(get("Width")), int(get("Height"))
+            client = client or (width, height)
+            if get("Parent window id") == get("Root window id"):
+                break
+            x, y = x + int(get("Relative upper-left X")), y + int(get("Relative upper-left Y"))
+            window = int(get("Parent window id"), 16)
+        return (x, width - x - client[0], y, height - y - client[1])
+
+    def frame(self, window):
+        """The frame as the window manager tells it, or where it tells none (i3), as it drew
+        it."""
+        return self.frame_extents(window) or self.drawn_frame(window)
+
     def outer(self, window):
         x, y, w, h = self.geometry(window)
-        left, right, top, bottom = self.frame_extents(window) or (0, 0, 0, 0)
+        left, right, top, bottom = self.frame(window)
         return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def pointer_grabbed(self):
+        """Whether a client holds the pointer, as a window manager does from a press on its frame
+        until the release: a grab of our own fails then, and is let go at once otherwise."""
+        from Xlib import X, display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            status = d.screen().root.grab_pointer(False, X.ButtonReleaseMask, X.GrabModeAsync,
+                                                   X.GrabModeAsync, X.NONE, X.NONE, X.CurrentTime)
+            if status == X.GrabSuccess:
+                d.ungrab_pointer(X.CurrentTime)
+                d.sync()
+            return status == X.AlreadyGrabbed
+        finally:
+            d.close()
+
+    def pixels(self, *points):
+        """The colours the screen shows at the points (x, y), as "#RRGGBB": what the user sees,
+        from the picture a compositor paints (xwd -root would show the windows it hides)."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True).stdout
+        # P6, width, height, maximum, each followed by one blank, then the rows.
+        fields = ppm.split(maxsplit=4)
+        width, pixels = int(fields[1]), fields[4]
+        return ["#%02X%02X%02X" % tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+                for x, y in points]
+
+    def composited(self):
+        """Whether a compositing manager paints the screen (it owns the screen's selection)."""
+        from Xlib import display
+        d = display.Display(self.env["DISPLAY"])
+        try:
+            owner = d.get_selection_owner(d.intern_atom("_NET_WM_CM_S0"))
+            return getattr(owner, "id", owner) != 0
+        finally:
+            d.close()
 
     def focused_window(self):
         out = self.x("xdotool", "getwindowfocus", "-f").strip()
@@ -270,7 +410,7 @@ class Desktop:
 
 # --- AT-SPI ------------------------------------------------------------------
 
-def accessible_app(pid, timeout=10.0):
+def accessible_app(pid, timeout=PATIENCE):
     import pyatspi
 
     def find():

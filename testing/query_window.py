@@ -1,6 +1,7 @@
 """What the desktop tests and scripts know of the program's windows: their
-titles, the one message, and the query window's layout as the build wrote
-it from its design (app/query_window_design.h, by app/write_layout.cpp).
+titles, the one message, and the windows' layout as the build wrote it
+from their designs (app/query_window_design.h and app/help_panel_design.h,
+by app/write_layout.cpp).
 
 The layout is read from the file that QUERY_WINDOW_LAYOUT names (CTest sets
 it), or given; the click points TICKET_BOX, CONFIRM, CONTINUE, EXIT and HELP
@@ -41,6 +42,22 @@ def control(name, path=None):
     if not found:
         raise KeyError(f"no control {name} in the query window's layout")
     return found[0]
+
+
+def pixels(twips, path=None):
+    """Twips in pixels at 96 dpi, rounded as the toolkit rounds them."""
+    value = twips / layout(path)["twips per pixel"]
+    return int(value + 0.5) if value >= 0 else -int(-value + 0.5)
+
+
+def client_size(path=None):
+    """The query window's client area in pixels."""
+    return tuple(pixels(v, path) for v in layout(path)["client"])
+
+
+def panel_label_place(path=None):
+    """Where the help panel's label stands in the panel: left, top, width, height in pixels."""
+    return tuple(pixels(v, path) for v in layout(path)["help panel"]["label"]["place"])
 
 
 def middle(name, path=None):

@@ -2,9 +2,10 @@
 the test itself and stopped after it, with a session bus and the accessibility bus as on the X
 desktop of desktop.py.
 
-weston draws into an Xvfb window of the output's size (input_display), so that the pointer moved
-there is weston's pointer, over weston's output. X tools reach XWayland through env["DISPLAY"]; a
-program started without DISPLAY sees only Wayland.
+weston draws into a window on an X server of the output's size (input_display, started as
+desktop.py starts its own), so that the pointer moved there is weston's pointer, over weston's
+output. X tools reach XWayland through env["DISPLAY"]; a program started without DISPLAY sees
+only Wayland.
 
 Needs Debian's weston and xwayland besides the packages of desktop.py; the program needs
 qt6-wayland to run as a Wayland client.
@@ -28,8 +29,8 @@ class WaylandDesktop(Desktop):
         for key in ("DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP"):
             self.env.pop(key, None)
 
-    def start(self):
-        self.input_display = self._start_xvfb()
+    def _start(self):
+        self.input_display = self.start_xvfb(self.output)
         config = os.path.join(self.tmp.name, "weston.ini")
         with open(config, "w") as f:
             f.write("[shell]\npanel-position=none\n")
@@ -44,18 +45,6 @@ class WaylandDesktop(Desktop):
         self.env["DISPLAY"] = wait_for(self._xwayland_display, what="XWayland's display")
         self.start_session_bus()
         return self
-
-    def _start_xvfb(self):
-        read, write = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                     f"{self.output[0]}x{self.output[1]}x24",
-                     "-nolisten", "tcp"], pass_fds=(write,))
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        return ":" + number
 
     def _xwayland_display(self):
         if not os.path.exists(self.log):

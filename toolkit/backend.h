@@ -141,9 +141,8 @@ void quitEventLoop();
 // Hides every window of the program at once, message boxes among them
 // where the backend can.
 void hideAllWindows();
-// The primary screen, in the backend's own pixels.
-int screenWidthPixels();
-int screenHeightPixels();
+// The primary screen's rectangle in the desktop, in the backend's own pixels.
+PixelRect primaryScreenRect();
 
 // Its pixels: the scale between the backend's own pixels and twips, the
 // same for every window, and the screen's size in them.

@@ -133,14 +133,24 @@ bool hasEnded()
     return detail::programState().ended;
 }
 
+Twips screenLeft()
+{
+    return detail::twipsFromNative(detail::primaryScreenRect().left);
+}
+
+Twips screenTop()
+{
+    return detail::twipsFromNative(detail::primaryScreenRect().top);
+}
+
 Twips screenWidth()
 {
-    return detail::twipsFromNative(detail::screenWidthPixels());
+    return detail::twipsFromNative(detail::primaryScreenRect().width);
 }
 
 Twips screenHeight()
 {
-    return detail::twipsFromNative(detail::screenHeightPixels());
+    return detail::twipsFromNative(detail::primaryScreenRect().height);
 }
 
 void end()

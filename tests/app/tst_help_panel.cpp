@@ -3,6 +3,9 @@
 // backend.
 
 #include "app_fixture.h"
+#include "help_panel_design.h"
+
+#include "toolkit/twips.h"
 
 #include "candidate_list/telephone.h"
 
@@ -53,7 +56,11 @@ private slots:
 
         auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
         QVERIFY(label);
-        QCOMPARE(label->geometry(), QRect(24, 32, 265, 305));
+        const toolkit::Place &place = app::form2::kLabel1.place;
+        QCOMPARE(label->geometry(),
+                 QRect(toolkit::pixelsFromTwips(place.left), toolkit::pixelsFromTwips(place.top),
+                       toolkit::pixelsFromTwips(place.width),
+                       toolkit::pixelsFromTwips(place.height)));
         const QString text =
             QStringLiteral("软件使用说明：\r\n"
                            "1、本软件只能查询2020年禾县公开招聘中小学幼儿园教师笔试成绩。\r\n"

@@ -23,8 +23,8 @@ const std::u16string kPrompt = u"身份证号或准考证号错误，请重新�
 
 TEST_F(ProgramTest, StartsCentredInTheEntryStateWithTheFocusInTheIdBox)
 {
-    EXPECT_EQ(Form1->left(), (toolkit::screenWidth() - Form1->width()) / 2);
-    EXPECT_EQ(Form1->top(), (toolkit::screenHeight() - Form1->height()) / 2);
+    EXPECT_EQ(Form1->left(), toolkit::screenLeft() + (toolkit::screenWidth() - Form1->width()) / 2);
+    EXPECT_EQ(Form1->top(), toolkit::screenTop() + (toolkit::screenHeight() - Form1->height()) / 2);
     expectState(State::Entry);
     EXPECT_EQ(texts(), Texts(4));
     EXPECT_EQ(driver::focusedControl(), u"Text1(0)");

@@ -27,7 +27,6 @@ class DamagedList(unittest.TestCase):
     def setUpClass(cls):
         # One desktop and bus for the run: the AT-SPI helpers bind to the first bus they see.
         cls.desktop = Desktop().start()
-        cls.desktop.start_session_bus()
 
     @classmethod
     def tearDownClass(cls):

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
                      extents, find_accessible, press, states, text_of, wait_for)
 from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402
-                          PROMPT, TICKET_BOX, TITLE)
+                          PROMPT, TICKET_BOX, TITLE, client_size, panel_label_place)
 from candidate_list import read_rows  # noqa: E402
 
 PROGRAM = CANDIDATES = TELEPHONE = None
@@ -78,7 +78,7 @@ class ProgramFixture(unittest.TestCase):
 
         def docked():
             return desktop.geometry(self.panel()) == (fx + fw, fy, (fw + 1) // 2, fh)
-        wait_for(docked, timeout=1.0, what="the panel against the query window")
+        wait_for(docked, what="the panel against the query window")
 
     def assert_ends(self):
         self.assertEqual(self.process.wait(5), 0)
@@ -92,7 +92,7 @@ class QueryWindowOnDesktop(ProgramFixture):
         left, right, top, bottom = desktop.frame_extents(self.window)
         self.assertGreater(top, 0)
         x, y, w, h = desktop.outer(self.window)
-        self.assertEqual((w - left - right, h - top - bottom), (606, 335))
+        self.assertEqual((w - left - right, h - top - bottom), client_size())
         # Centred to the pixel (a half twip rounds to the nearest one).
         self.assertLessEqual(abs(x - (SCREEN[0] - w) / 2), 0.5)
         self.assertLessEqual(abs(y - (SCREEN[1] - h) / 2), 0.5)
@@ -233,7 +233,7 @@ class AssistiveClientOnDesktop(ProgramFixture):
         for _ in range(5):
             self.assertEqual(extents(panel), where)
             x, y, w, h = extents(label)
-            self.assertEqual((x - where[0], y - where[1], w, h), (24, 32, 265, 305))
+            self.assertEqual((x - where[0], y - where[1], w, h), panel_label_place())
             time.sleep(0.02)
 
     def test_panel_reads_where_it_stands_from_each_show(self):
@@ -287,7 +287,7 @@ class HelpPanelOnDesktop(ProgramFixture):
             desktop.x("xdotool", "windowmove", "--sync", str(self.window), str(x), str(y))
             self.assert_docked()
             wait_for(lambda: extents(panel) == desktop.geometry(self.panel()),
-                     timeout=1.0, what="a screen reader to read the panel where it stands")
+                     what="a screen reader to read the panel where it stands")
 
     def test_panel_stays_out_of_the_taskbar_when_shown_again(self):
         panel = self.panel()

@@ -16,12 +16,15 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 sys.path.insert(0, HERE)
-import window_managers_test  # noqa: E402
-from window_managers_test import WindowManagerFixture, WindowManagerTests  # noqa: E402
+import real_window_managers_test  # noqa: E402
+from real_window_managers_test import WindowManagerFixture, WindowManagerTests  # noqa: E402
 from kwin_wayland import KWinUnavailable, KWinWaylandDesktop  # noqa: E402
 
 
 class UnderKWinOnWayland(WindowManagerFixture):
+    # KWin paints on the Wayland side: XWayland's root window holds no picture of the screen.
+    screen_picture = False
+
     @classmethod
     def setUpClass(cls):
         desktop = KWinWaylandDesktop()
@@ -45,10 +48,12 @@ class UnderKWinOnWayland(WindowManagerFixture):
     test_panel_goes_and_comes_back_with_a_minimised_window = \
         WindowManagerTests.test_panel_goes_and_comes_back_with_a_minimised_window
     test_fixed_size_is_kept = WindowManagerTests.test_fixed_size_is_kept
+    test_panel_stays_below_another_application_raised_over_its_window = \
+        WindowManagerTests.test_panel_stays_below_another_application_raised_over_its_window
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    window_managers_test.PROGRAM = os.path.abspath(sys.argv[1])
+    real_window_managers_test.PROGRAM = os.path.abspath(sys.argv[1])
     unittest.main(argv=sys.argv[:1], verbosity=2)

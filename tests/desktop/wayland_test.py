@@ -17,19 +17,25 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
-from desktop import accessible_app, find_accessible, states, text_of, wait_for  # noqa: E402
-from query_window import CAPTION, PANEL  # noqa: E402
+from desktop import (PATIENCE, accessible_app, find_accessible, states, text_of,  # noqa: E402
+                     wait_for)
+from query_window import CAPTION, PANEL, client_size  # noqa: E402
 from candidate_list import read_rows  # noqa: E402
 from wayland import WaylandDesktop  # noqa: E402
 
 PROGRAM = CANDIDATES = None
 desktop = None
-
-# Qt's own title bar on Wayland (3 px frame, 30 px bar) around Form1's client area, 606 px wide
-# as designed; its buttons sit at the bar's right end, maximise 40 px in from the edge.
-MAXIMISE = (3 + 606 + 3 - 40, 15)
 # weston's output, larger than the window, which weston maps where it likes.
 OUTPUT = (1000, 700)
+# How long a move of the pointer over the window may take to reach the program; one off the window
+# never does, and the search for the window starts anew.
+HEARD = 5.0
+
+
+def maximise_button():
+    """Where Qt's own title bar on Wayland (3 px frame, 30 px bar) around Form1's client area has
+    its maximise button: at the bar's right end, 40 px in from the edge."""
+    return (3 + client_size()[0] + 3 - 40, 15)
 
 
 def first_row():
@@ -147,35 +153,55 @@ class WaylandOnly(unittest.TestCase):
     def window_origin(self):
         """Where weston put the query window on its output, from the places under the pointer
         that the program is told of: the pointer goes over the output until the program hears
-        of it, then to and fro by a pixel until two places agree on the window's."""
+        of it, then to the window's middle and to and fro there by a pixel, each move once heard
+        of, until two places agree on the window's."""
         told = re.compile(r"wl_pointer@\d+\.(?:enter\(\d+, wl_surface@\d+|motion\(\d+), "
                           r"([\d.]+), ([\d.]+)\)")
-        grid = itertools.cycle(itertools.product(range(25, OUTPUT[0], 50),
-                                                 range(25, OUTPUT[1], 50)))
-        heard = len(told.findall(self.requests()))
-        place = None
+        # Down one column and up the next, each place a step from the last.
+        rows = list(range(25, OUTPUT[1], 50))
+        grid = itertools.cycle([(x, y) for i, x in enumerate(range(25, OUTPUT[0], 50))
+                                for y in (rows if i % 2 == 0 else rows[::-1])])
 
-        def over_window():
-            nonlocal place
-            place = next(grid)
-            desktop.pointer(*place)
-            return len(told.findall(self.requests())) > heard
-        wait_for(over_window, what="the pointer over the window")
+        def search():
+            heard = len(told.findall(self.requests()))
+            place = None
 
-        steps = itertools.cycle((1, 0))
-        origins = []
-
-        def agreed():
-            x, y = place[0] + next(steps), place[1]
-            desktop.pointer(x, y)
+            def over_window():
+                nonlocal place
+                place = next(grid)
+                desktop.pointer(*place)
+                return len(told.findall(self.requests())) > heard
+            wait_for(over_window, what="the pointer over the window")
+            # The event heard may be one told late, of a place some steps before: the pointer
+            # goes on from the middle of where that puts the window, inside it unless the
+            # program was very late.
             local = told.findall(self.requests())[-1]
-            origins.append((x - round(float(local[0])), y - round(float(local[1]))))
-            return len(origins) > 2 and origins[-1] == origins[-2] and origins[-1]
-        return wait_for(agreed, what="the window's place")
+            width, height = client_size()
+            place = (min(max(place[0] - round(float(local[0])) + width // 2, 0), OUTPUT[0] - 2),
+                     min(max(place[1] - round(float(local[1])) + height // 2, 0), OUTPUT[1] - 1))
+            steps = itertools.cycle((1, 0))
+            origins = []
+
+            def agreed():
+                x, y = place[0] + next(steps), place[1]
+                before = len(told.findall(self.requests()))
+                desktop.pointer(x, y)
+                # Read once the program has heard of this move: a loaded machine tells it late.
+                local = wait_for(lambda: told.findall(self.requests())[before:],
+                                 timeout=HEARD, what="the program told of the pointer")[-1]
+                origins.append((x - round(float(local[0])), y - round(float(local[1]))))
+                return len(origins) > 2 and origins[-1] == origins[-2] and origins[-1]
+            try:
+                return wait_for(agreed, what="the window's place")
+            except AssertionError:
+                # A move not heard of: the pointer was off the window; the search starts anew.
+                return None
+        return wait_for(search, timeout=4 * PATIENCE, what="the window's place, found anew")
 
     def test_the_title_bar_cannot_maximise_the_window(self):
         left, top = self.window_origin()
-        desktop.pointer(left + MAXIMISE[0], top + MAXIMISE[1], click=True)
+        button = maximise_button()
+        desktop.pointer(left + button[0], top + button[1], click=True)
         wait_for(lambda: "set_maximized()" in self.requests(), what="the maximise request")
         shown_window(self.app)
         query_and_exit(self, self.process, self.app)

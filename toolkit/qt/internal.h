@@ -65,8 +65,8 @@ public:
 void installBoxAccessible();
 
 // X11 window-manager requests; each does nothing, or answers nothing, elsewhere.
-// The frame the window manager will draw: none where no window manager runs,
-// nothing known where one runs but does not say.
+// Asks the window manager for the frame it will draw, without waiting: none
+// where no window manager runs, otherwise nothing known yet.
 std::optional<QMargins> requestFrameExtents(QWidget *window);
 void setSkipTaskbar(QWidget *window);
 bool onX11();
@@ -80,9 +80,18 @@ void leaveMaximised(QWidget *window);
 // new frame. False where no X server runs: nothing will call.
 using FrameKnown = std::function<void(const QMargins &frame)>;
 bool watchFrame(QWidget *window, FrameKnown known);
-// A window the window manager leaves alone follows the program's first
-// framed window in the stacking and onto and off the screen.
-void followFirstFramedWindow(QWidget *window);
+// Whether a window that stands beside the program's first framed window (no
+// frame, taskbar button or focus of its own) is to be managed by the running
+// window manager rather than left alone.
+bool companionManaged();
+// Such a window follows the program's first framed window in the stacking
+// and onto and off the screen: managed, through the window manager; left
+// alone, through the program.
+void followFirstFramedWindow(QWidget *window, bool managed);
+// Asks the window manager to put a managed window there, as a pager asks for
+// a place the user chose: KWin keeps a window a program moves inside the
+// work area, and one a pager moves where it is put, also past the edge.
+void placeAsAsked(QWidget *window, const QPoint &place);
 // Stops following a window that is going.
 void forgetWindow(QWidget *window);
 // Where the X server has the window's client area, in device-independent pixels.

@@ -15,6 +15,27 @@ std::optional<QPoint> nativePosition(QWidget *)
     return std::nullopt;
 }
 
+bool onX11()
+{
+    return false;
+}
+
+bool watchFrame(QWidget *, FrameKnown)
+{
+    return false;
+}
+
+bool companionManaged()
+{
+    return false;
+}
+
 void setSkipTaskbar(QWidget *) {}
+void setFixedFrameHints(QWidget *) {}
+void leaveMaximised(QWidget *) {}
+void followFirstFramedWindow(QWidget *, bool) {}
+void placeAsAsked(QWidget *, const QPoint &) {}
+void forgetWindow(QWidget *) {}
+void correctRecordedPlace(QWidget *, const QPoint &) {}
 
 } // namespace toolkit::detail

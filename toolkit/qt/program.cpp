@@ -10,6 +10,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -154,6 +155,11 @@ void destroyUnloadedWindows()
 
 void startUp(int &argc, char **argv)
 {
+    // A display that goes away under the program (a logout, a dropped
+    // remote link) makes a write to its socket raise SIGPIPE, which would
+    // kill the program by the signal; ignored, the write fails and Qt ends
+    // the program as for any lost display.
+    std::signal(SIGPIPE, SIG_IGN);
     preferX11();
     Application &running = application();
     // A test's own harness may have made the application already; it stays
@@ -193,14 +199,10 @@ void hideAllWindows()
         window->hide();
 }
 
-int screenWidthPixels()
+PixelRect primaryScreenRect()
 {
-    return QGuiApplication::primaryScreen()->geometry().width();
-}
-
-int screenHeightPixels()
-{
-    return QGuiApplication::primaryScreen()->geometry().height();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {screen.left(), screen.top(), screen.width(), screen.height()};
 }
 
 } // namespace detail

@@ -86,8 +86,16 @@ struct Window::Native {
     QPointer<FormWidget> widget;
     std::optional<Font> font;
     bool x11 = false;
+    bool managedCompanion = false;  // stands beside another window, managed by the window manager
+    std::optional<QRect> lastAsked; // its client area as last asked for
+    std::optional<QRect> keptAt;    // where the window manager kept it instead
     std::optional<QMargins> frameExtents; // as the window manager answered, if it did
     std::optional<QMargins> knownFrame;   // once the window manager has framed the window
+    // Where the program last put the client area. Some window managers (i3)
+    // put their frame's corner there on the first map, rather than the frame
+    // around the client area as it stood: what the window keeps is where it
+    // was put, not where it landed.
+    std::optional<QPoint> placedClient;
     // The window's timers, started once the window manager has framed it:
     // until then the window's size reads as the designed frame gives it, and
     // a handler that copies it (the help panel's load) would keep that guess.
@@ -146,7 +154,7 @@ struct Window::Native {
             detail::correctRecordedPlace(widget, *place);
             return;
         }
-        recentre(QRect(*place, client), placedWith, real);
+        recentre(QRect(placedClient.value_or(*place), client), placedWith, real);
     }
 
     // For the first paint where no X server tells the frame (Wayland).
@@ -167,16 +175,32 @@ struct Window::Native {
         const detail::PixelRect centred = detail::recentred(
             *window, {estimated.left(), estimated.top(), estimated.width(), estimated.height()},
             outerNow.width(), outerNow.height());
-        widget->setGeometry(
-            QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
+        place(QRect(centred.left, centred.top, centred.width, centred.height).marginsRemoved(real));
     }
 
+    void place(const QRect &client)
+    {
+        placedClient = client.topLeft();
+        widget->setGeometry(client);
+    }
+
+    // A managed window that the window manager keeps elsewhere (inside the
+    // screen) is asked for the same place again only once it has moved from
+    // where the window manager put it: the dock timer asks at every tick.
     void setOuter(const QRect &rect)
     {
         const QRect client = rect.marginsRemoved(frame());
+        if (managedCompanion) {
+            if (lastAsked == client && keptAt == widget->geometry())
+                return;
+            keptAt = lastAsked == client ? std::optional(widget->geometry()) : std::nullopt;
+            lastAsked = client;
+        }
         if (client.size() != widget->size())
             widget->setFixedSize(client.size());
-        widget->setGeometry(client);
+        place(client);
+        if (managedCompanion && widget->isVisible())
+            detail::placeAsAsked(widget, client.topLeft());
     }
 };
 
@@ -214,12 +238,17 @@ Window::Native *createWindow(Window &window, const WindowDesign &design)
         flags |= Qt::WindowDoesNotAcceptFocus;
         w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    // A window without frame, taskbar button or focus needs nothing of a
-    // window manager, and many keep managed windows inside the screen: left
-    // alone, it stands where the program puts it, also off the screen.
-    const bool unmanaged =
+    // A window without frame, taskbar button or focus stands beside another.
+    // Where the window manager can keep it with that one, it manages it;
+    // elsewhere it is left alone, and stands where the program puts it, also
+    // off the screen.
+    const bool companion =
         d->x11 && design.border == BorderStyle::None && !design.showInTaskbar && !design.takesFocus;
-    if (unmanaged)
+    const bool managed = companion && companionManaged();
+    d->managedCompanion = managed;
+    if (managed)
+        flags |= Qt::Tool;
+    else if (companion)
         flags |= Qt::X11BypassWindowManagerHint;
     w->setWindowFlags(flags);
     w->setFixedSize(pixelsFromTwips(design.clientWidth), pixelsFromTwips(design.clientHeight));
@@ -227,8 +256,8 @@ Window::Native *createWindow(Window &window, const WindowDesign &design)
     // A loaded window exists on the window system, unmapped, even while it
     // has never been shown.
     w->winId();
-    if (unmanaged)
-        followFirstFramedWindow(w);
+    if (companion)
+        followFirstFramedWindow(w, managed);
     if (design.border != BorderStyle::None) {
         setFixedFrameHints(w);
         // The native window has its final hints: the window manager can say
@@ -303,6 +332,8 @@ void show(Window::Native &native)
     if (!native.showInTaskbar)
         setSkipTaskbar(native.widget);
     native.widget->show();
+    if (native.managedCompanion)
+        placeAsAsked(native.widget, native.widget->pos());
     // Where no window manager frames the window, or one never says it has,
     // the timers start all the same, a moment later.
     if (native.framing) {

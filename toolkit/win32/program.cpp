@@ -126,15 +126,16 @@ void hideAllWindows()
         ShowWindow(window, SW_HIDE);
 }
 
-// The primary monitor's pixels, counted at its own DPI.
-int screenWidthPixels()
+// The primary monitor's pixels, counted at its own DPI. Windows puts its
+// corner at the origin, so the monitor there is the primary one.
+PixelRect primaryScreenRect()
 {
-    return GetSystemMetrics(SM_CXSCREEN);
-}
-
-int screenHeightPixels()
-{
-    return GetSystemMetrics(SM_CYSCREEN);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT &r = monitor.rcMonitor;
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 } // namespace detail

@@ -17,7 +17,11 @@ class WindowRefBase;
 // the title bar, and waits until the user closes it.
 void messageBox(std::u16string_view prompt);
 
-// The primary screen's size.
+// The primary screen's place in the desktop and its size. On Windows its
+// corner is always (0, 0); under X11 the primary monitor may stand anywhere,
+// to the right of another, say.
+Twips screenLeft();
+Twips screenTop();
 Twips screenWidth();
 Twips screenHeight();
 

@@ -1,26 +1,25 @@
 #!/usr/bin/python3
 """Where the built program puts its windows under other window managers than the desktop test's
-openbox: none at all; one that tells the frame only by drawing it, once a window is shown; one
+openbox, small stand-ins of the test's own: none at all, also with a primary monitor that is not
+at the desktop's corner; one that tells the frame only by drawing it, once a window is shown; one
 that offers to tell it in advance and never answers; and one that tells a wrong frame first, as
 a compositor still making the frame does.
 
-Usage: window_manager_test.py PROGRAM
+Usage: fake_window_managers_test.py PROGRAM
 """
 
 import os
-import re
 import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import SCREEN, Desktop, wait_for  # noqa: E402
-from query_window import CAPTION, HELP, PANEL  # noqa: E402
+from query_window import CAPTION, HELP, PANEL, client_size  # noqa: E402
 
 PROGRAM = None
-# The query window's client area, 9090 x 5025 twips, and the frame the windows were designed
-# with: 45 twips left, right and below, 435 on top with the title bar; 15 twips a pixel.
-CLIENT = (606, 335)
+# The frame the windows were designed with, the toolkit's: 45 twips left, right and below, 435
+# on top with the title bar.
 DESIGNED_FRAME = (3, 3, 29, 3)  # left, right, top, bottom
 
 
@@ -40,7 +39,8 @@ class WindowManagerFixture(unittest.TestCase):
         # Without a window manager nobody gives the window the focus: wait only for it to show.
         self.process = self.desktop.launch(PROGRAM)
         self.window = wait_for(lambda: self.desktop.find_window(CAPTION, self.process.pid,
-                                                                visible=True), what="the window")
+                                                                visible=True),
+                               what="the window")
 
     def tearDown(self):
         self.desktop.end_program(self.process)
@@ -48,26 +48,16 @@ class WindowManagerFixture(unittest.TestCase):
     def frame(self):
         """left, right, top, bottom of what the window manager put around the query window's
         client area, read from the window's place inside it: the frame may be moving."""
-        window, x, y = self.window, 0, 0
-        while True:
-            info = self.desktop.x("xwininfo", "-tree", "-id", str(window))
-            info += self.desktop.x("xwininfo", "-id", str(window))
-            get = lambda key: re.search(key + r":\s+(\S+)", info).group(1)  # noqa: E731
-            width, height = int(get("Width")), int(get("Height"))
-            if window == self.window:
-                self.assertEqual((width, height), CLIENT)
-            if get("Parent window id") == get("Root window id"):
-                break
-            x, y = x + int(get("Relative upper-left X")), y + int(get("Relative upper-left Y"))
-            window = int(get("Parent window id"), 16)
-        return (x, width - x - CLIENT[0], y, height - y - CLIENT[1])
+        self.assertEqual(self.desktop.geometry(self.window)[2:], client_size())
+        return self.desktop.drawn_frame(self.window)
 
     def outer_centred_with(self, frame):
         """Whether the client area stands where it would in a centred window with that frame:
         to the pixel, a half twip rounding to the nearest one."""
         left, right, top, bottom = frame
         x, y, _, _ = self.desktop.geometry(self.window)
-        w, h = CLIENT[0] + left + right, CLIENT[1] + top + bottom
+        client = client_size()
+        w, h = client[0] + left + right, client[1] + top + bottom
         return (abs(x - left - (SCREEN[0] - w) / 2) <= 0.5
                 and abs(y - top - (SCREEN[1] - h) / 2) <= 0.5)
 
@@ -88,6 +78,31 @@ class NoWindowManager(WindowManagerFixture):
                  what="the panel against the query window")
 
 
+# A primary monitor to the right of another, and so not at the desktop's corner; then one of
+# the same place below another.
+MONITOR_LAYOUTS = {
+    "right of another": [(800, 0, 1120, 1080), (0, 0, 800, 1080)],
+    "below another": [(0, 300, 1920, 780), (0, 0, 1920, 300)],
+}
+
+
+class PrimaryMonitorNotAtTheCorner(unittest.TestCase):
+    def test_window_is_centred_on_the_primary_monitor(self):
+        for name, monitors in MONITOR_LAYOUTS.items():
+            with self.subTest(name), Desktop(None, monitors=monitors) as desktop:
+                process = desktop.launch(PROGRAM)
+                try:
+                    window = wait_for(lambda: desktop.find_window(CAPTION, process.pid,
+                                                                  visible=True),
+                                      what="the window")
+                    left, top, width, height = monitors[0]
+                    x, y, w, h = desktop.geometry(window)
+                    self.assertLessEqual(abs(x - left - (width - w) / 2), 0.5, (x, y))
+                    self.assertLessEqual(abs(y - top - (height - h) / 2), 0.5, (x, y))
+                finally:
+                    desktop.end_program(process)
+
+
 FAKE_WM = [sys.executable, os.path.join(HERE, "fake_wm.py")]
 # A frame other than the designed one, so that a window placed with the designed frame is seen.
 FRAME = (5, 5, 40, 5)
@@ -98,17 +113,17 @@ class WindowManagerThatTellsTheFrameOnlyOnceShown(WindowManagerFixture):
 
     def test_window_is_centred_again_with_the_frame_it_got(self):
         self.assertEqual(self.frame(), FRAME)
-        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+        wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 
 
 class WindowManagerThatNeverAnswers(WindowManagerFixture):
     window_manager = FAKE_WM + ["--frame", *map(str, FRAME), "--offer-frame-request"]
 
     def test_window_is_centred_again_with_the_frame_it_got(self):
-        # Offered an answer in advance, the program waited for it a moment and placed the window
-        # with the designed frame, then, once shown, with the frame it got.
+        # Offered an answer in advance, the program waits for none: it placed the window with the
+        # designed frame, then, once shown, with the frame it got.
         self.assertEqual(self.frame(), FRAME)
-        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+        wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 
 
 class WindowManagerThatTellsAWrongFrameFirst(WindowManagerFixture):
@@ -119,7 +134,7 @@ class WindowManagerThatTellsAWrongFrameFirst(WindowManagerFixture):
         # The frame extents first say the left edge is as wide as the window: the window is
         # not moved by them, and centred again once the right ones come.
         self.assertEqual(self.frame(), FRAME)
-        wait_for(lambda: self.outer_centred_with(FRAME), timeout=2.0, what="the window centred")
+        wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
 
 
 class WindowManagerThatNeverAnswersAndDrawsNoFrame(WindowManagerFixture):
