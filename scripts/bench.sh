@@ -7,9 +7,11 @@
 # Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/jobs.sh
+. scripts/jobs.sh
 scripts/deps.sh
 cmake --preset bench
-cmake --build build/bench -j "$(nproc)"
+cmake --build build/bench -j "$JOBS"
 build/bench/bench/candidates_bench
 build/bench/bench/candidate_list_bench
 /usr/bin/python3 bench/list_memory.py build/bench/tools/compile-candidate-list \

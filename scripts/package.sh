@@ -3,9 +3,11 @@
 # checks it with lintian. Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/jobs.sh
+. scripts/jobs.sh
 scripts/deps.sh
 cmake --preset package
-cmake --build build/package -j "$(nproc)"
+cmake --build build/package -j "$JOBS"
 (cd build/package && cpack -G DEB)
 lintian --fail-on error build/package/*.deb
 ls build/package/*.deb

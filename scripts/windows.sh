@@ -18,17 +18,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh windows
 
-jobs=${JOBS:-$(nproc)}
+# shellcheck source=scripts/jobs.sh
+. scripts/jobs.sh
 settings=()
 if [ -n "${CANDIDATE_LIST:-}" ]; then settings+=("-DCANDIDATE_LIST=$(realpath "$CANDIDATE_LIST")"); fi
 if [ -n "${CONTACT_TELEPHONE:-}" ]; then settings+=("-DCONTACT_TELEPHONE=$CONTACT_TELEPHONE"); fi
 
 cmake --preset windows-tools
-cmake --build build/windows-tools -j "$jobs" --target compile-candidate-list \
+cmake --build build/windows-tools -j "$JOBS" --target compile-candidate-list \
   generate-charset-tables write-layout stamp-candidate-list
 
 cmake --preset windows "${settings[@]}" "$@"
-cmake --build build/windows -j "$jobs"
+cmake --build build/windows -j "$JOBS"
 ls -l build/windows/chengji-chaxun.exe build/windows/chengji-chaxun-*-windows.zip \
   build/windows/chengji-chaxun-*-setup.exe
 if [ -e build/windows/生成查询程序.exe ]; then

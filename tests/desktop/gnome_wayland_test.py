@@ -16,7 +16,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 sys.path.insert(0, HERE)
-import real_window_managers_test as window_managers_test  # noqa: E402
+import real_window_managers_test  # noqa: E402
 from real_window_managers_test import WindowManagerFixture, WindowManagerTests  # noqa: E402
 from gnome_wayland import GnomeShellUnavailable, GnomeWaylandDesktop  # noqa: E402
 
@@ -34,7 +34,7 @@ class UnderGnomeShellOnWayland(WindowManagerFixture):
             cls.desktop = desktop.start()
         except GnomeShellUnavailable as e:
             raise unittest.SkipTest(f"GNOME Shell does not start here: {e}")
-        window_managers_test.more_workspaces(cls.desktop)
+        real_window_managers_test.more_workspaces(cls.desktop)
 
     # The tests that need no picture of the screen, and no pointer on the frame: the shell draws
     # the frame of an X11 window, but the pointer that X tools move through XWayland does not
@@ -53,5 +53,5 @@ class UnderGnomeShellOnWayland(WindowManagerFixture):
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
-    window_managers_test.PROGRAM = os.path.abspath(sys.argv[1])
+    real_window_managers_test.PROGRAM = os.path.abspath(sys.argv[1])
     unittest.main(argv=sys.argv[:1], verbosity=2)
