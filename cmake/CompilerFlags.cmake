@@ -14,6 +14,9 @@ if(WARNINGS_AS_ERRORS)
 endif()
 
 if(ENABLE_SANITIZERS)
+  # libstdc++'s own checks too (a span or a string indexed out of range), which
+  # the sanitizers see only where memory outside an object is touched.
+  target_compile_definitions(project_options INTERFACE _GLIBCXX_ASSERTIONS)
   target_compile_options(project_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)

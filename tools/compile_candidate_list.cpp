@@ -11,14 +11,15 @@
 #include "candidate_list/telephone.h"
 #include "sealing_cost.h"
 
+#include "whole_file/whole_file.h"
+
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -33,18 +34,10 @@ void interrupt(int)
 // relinks nothing.
 bool writeIfChanged(const std::filesystem::path &path, const std::vector<std::uint8_t> &content)
 {
-    const std::string bytes(content.begin(), content.end());
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::ostringstream old;
-        old << existing.rdbuf();
-        if (old.str() == bytes)
-            return true;
-    }
-    existing.close();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
+    const whole_file::Read existing = whole_file::read(path, content.size());
+    if (!existing.fault && existing.bytes == content)
+        return true;
+    return whole_file::write(path, content);
 }
 
 } // namespace
@@ -64,15 +57,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::ifstream in(listPath, std::ios::binary);
-    if (!in) {
+    std::error_code fileError;
+    if (std::filesystem::equivalent(listPath, outPath, fileError)) {
+        std::cerr << outPath.string() << ": is the list itself; write the table elsewhere\n";
+        return 1;
+    }
+    const auto read = candidate_list::readFile(listPath);
+    if (!read) {
         std::cerr << listPath.string() << ": cannot be read\n";
         return 1;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-
-    const auto result = candidate_list::read(bytes.str());
+    const auto &result = *read;
     if (!result.faults.empty()) {
         std::cerr << candidate_list::describe(listPath.string(), result.faults) << listPath.string()
                   << ": " << result.faults.size()
@@ -113,8 +108,9 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::filesystem::create_directories(outPath.parent_path().empty() ? "."
-                                                                      : outPath.parent_path());
+    // A folder that cannot be made is told as the write that then fails.
+    std::filesystem::create_directories(outPath.parent_path().empty() ? "." : outPath.parent_path(),
+                                        fileError);
     if (!writeIfChanged(outPath, sealed)) {
         std::cerr << outPath.string() << ": cannot be written\n";
         return 1;

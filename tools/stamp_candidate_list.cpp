@@ -20,29 +20,29 @@ int run(const std::filesystem::path &templatePath, const std::filesystem::path &
         const std::u8string text = path.u8string();
         return std::string(text.begin(), text.end());
     };
-    const auto fail = [&](const std::filesystem::path &path, const stamper::Fault &fault) {
-        std::fprintf(stderr, "%s: %s\n", show(path).c_str(), stamper::english(fault).c_str());
+    const auto fail = [](const std::string &path, const stamper::Fault &fault) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), stamper::english(fault).c_str());
         return 1;
     };
-    const auto list = stamper::readFile(listPath);
-    if (!list)
-        return fail(listPath, {stamper::FaultKind::ReadFailed, {}});
-    auto fault = stamper::stampFile(templatePath, *list, output);
+    auto fault = stamper::stampListFile(templatePath, listPath, output);
     if (!fault)
         return 0;
     switch (fault->kind) {
     case stamper::FaultKind::BlobWithoutMagic:
     case stamper::FaultKind::TooLarge:
-        return fail(listPath, *fault);
+        return fail(show(listPath), *fault);
+    case stamper::FaultKind::ReadFailed:
+    case stamper::FaultKind::NotRegularFile:
     case stamper::FaultKind::WriteFailed:
     case stamper::FaultKind::OutputIsTemplate:
-        fault->details.clear(); // the path goes first
-        return fail(output, *fault);
-    case stamper::FaultKind::ReadFailed:
+    case stamper::FaultKind::OutputIsList: {
+        // The file's path goes first.
+        const std::string path = fault->details;
         fault->details.clear();
-        return fail(templatePath, *fault);
+        return fail(path, *fault);
+    }
     default:
-        return fail(templatePath, *fault);
+        return fail(show(templatePath), *fault);
     }
 }
 

@@ -2,10 +2,12 @@
 // never a crash; every fault and warning has words in English and in Chinese,
 // and its sheet's row is never past its line; and every
 // row of a valid table keeps the rules the program relies on, a name the
-// windows can draw among them.
+// windows can draw among them. The messages quote the input's texts with
+// their control characters written out.
 
 #include "candidate_list/candidate_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,10 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (!valid && candidate_list::describe("fuzz.csv", result.faults).empty())
         std::abort();
+    // No rendering carries a control character of the input: each would act
+    // in the terminal or the box that shows it.
+    const auto plain = [](const std::string &text) {
+        return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+    };
     for (const auto *faults : {&result.faults, &result.warnings})
         for (const auto &fault : *faults)
-            if (candidate_list::renderEnglish(fault).empty() ||
-                candidate_list::renderChinese(fault).empty())
+            if (!plain(candidate_list::renderEnglish(fault)) ||
+                !plain(candidate_list::renderChinese(fault)))
                 std::abort();
     // The sheet's row is never past the file's line it starts on.
     for (const auto &fault : result.faults)

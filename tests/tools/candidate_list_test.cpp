@@ -1,9 +1,15 @@
 #include "candidate_list/candidate_list.h"
 #include "candidate_list/telephone.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -21,6 +27,14 @@ const std::string kRowD = "20200100104,王喆,431024199506070245,61\n";
 std::string faultsOf(const std::string &bytes)
 {
     return candidate_list::describe("list.csv", read(bytes).faults);
+}
+
+std::string repeated(const std::string &text, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 // A list with faults: each whole line of the build's report, and each
@@ -159,6 +173,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"long_value_cut", kHeader + "20200100101,张伟,431021199001010010," + std::string(50, '9') + "\n",
         {"list.csv:2: 成绩 \"" + std::string(40, '9') + "…\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
         {"第2行的成绩“" + std::string(40, '9') + "…”" + kScoreForms}},
+    // Values of kilobytes, read from their first kilobyte only, a Han
+    // character never split, and quoted as any long value is.
+    Rejection{"score_of_kilobytes", kHeader + "20200100101,张伟,431021199001010010," + std::string(5000, '9') + "\n",
+        {"list.csv:2: 成绩 \"" + std::string(40, '9') + "…\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“" + std::string(40, '9') + "…”" + kScoreForms}},
+    Rejection{"name_of_kilobytes", kHeader + "20200100101," + repeated("张", 1000) + ",431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"" + repeated("张", 40) + "…\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“" + repeated("张", 40) + "…”不是2到4个汉字。"}},
     Rejection{"duplicate_ticket", kHeader + kRowA + "20200100101,李秀英,43102119920315002X,0(缺考)\n",
         {"list.csv:3: 准考证号 \"20200100101\" is already on line 2"},
         {"第3行的准考证号“20200100101”与第2行重复。"}},
@@ -261,6 +283,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedList, testing::Values(
     Rejection{"quote_inside_field", kHeader + "2020\"0100101,张伟,431021199001010010,80.8\n",
         {"list.csv:2: the CSV is malformed here: error parsing data while strict checking enabled"},
         {"第2行的CSV格式不对：引号用错了。带引号的栏要整栏用引号括起来，栏内的引号要写成两个。"}},
+    // Old Mac exports end their lines with CR alone; each is a line still.
+    Rejection{"cr_only_line_ends", "准考证号,姓名,身份证号,成绩\r20200100101,张伟,431021199001010010,80.8\r20200100102,李秀英,431021199203150023,0(缺考)\r",
+        {"list.csv:3: 身份证号 \"431021199203150023\" has the check character 3 where the number needs X"},
+        {"第3行的身份证号“431021199203150023”的最后一位是3，按前17位应是X，请核对号码。"}},
+    Rejection{"cr_only_line_ends_not_utf8", "准考证号,姓名,身份证号,成绩\r20200100101,张伟,431021199001010010,80.8\r\xFF,\r",
+        {"list.csv:3: the text is neither UTF-8 nor GB18030 here"},
+        {"第3行的文字既不是UTF-8编码也不是GB18030编码。请把表格重新另存为CSV。"}},
+    // A field's text is quoted with what would act in a terminal or a text
+    // box written out: an escape sequence that re-titles and clears the
+    // terminal, a NUL, a tab, a mark that turns the text round.
+    Rejection{"name_with_terminal_escapes", kHeader + "20200100101,张\x1b]0;x\x07\x1b[2J伟,431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"张\\x1b]0;x\\x07\\x1b[2J伟\" is not 2 to 4 Han characters"},
+        {"第2行的姓名“张U+001B]0;xU+0007U+001B[2J伟”不是2到4个汉字。"}},
+    Rejection{"ticket_with_nul", kHeader + "2020010010" + std::string(1, '\0') + ",张伟,431021199001010010,80.8\n",
+        {"list.csv:2: 准考证号 \"2020010010\\x00\" is not 11 digits"},
+        {"第2行的准考证号“2020010010U+0000”不是11位数字。"}},
+    Rejection{"name_with_tab", kHeader + "20200100101,张\t伟,431021199001010010,80.8\n",
+        {"list.csv:2: 姓名 \"张\\x09伟\" contains a space"},
+        {"第2行的姓名“张U+0009伟”里有空格，请删去。"}},
+    Rejection{"score_with_right_to_left_override", kHeader + "20200100101,张伟,431021199001010010,\u202E8.08\n",
+        {"list.csv:2: 成绩 \"\\u202e8.08\" is not a score: write it as 80.8, 80, 0(缺考), 0(违纪), or a score followed by (退役士兵加10分)"},
+        {"第2行的成绩“U+202E8.08”" + kScoreForms}},
     Rejection{"every_fault_listed", kHeader + "2020,张伟,431021199001010010,80.8\n" + kRowB +
                   "20200100103,欧阳思琪,431022198811200134,74\n" + "20200100104,王,431024199506070245,\n",
         {"list.csv:2: 准考证号 \"2020\" is not 11 digits",
@@ -330,6 +374,25 @@ TEST(AcceptedList, ColumnsReorderedQuotedAndExtra)
     expectFourRows(result);
     EXPECT_EQ(result.rows[0].score, U"80.8");
     EXPECT_EQ(result.rows[3].id, U"431024199506070245");
+}
+
+// Excel pads every row out to the sheet's last column once a cell there was
+// formatted: thousands of empty fields on each row, which change nothing,
+// while the row's width still counts them.
+TEST(AcceptedList, RowsPaddedOutToTheLastColumn)
+{
+    const std::string padding(16384 - 4, ',');
+    std::string bytes;
+    for (const std::string &line : {kHeader, kRowA, kRowB, kRowC, kRowD})
+        bytes += line.substr(0, line.size() - 1) + padding + "\n";
+    expectFourRows(read(bytes));
+
+    const auto shortRow = read(kHeader + "20200100101,张伟,,\n");
+    ASSERT_EQ(shortRow.faults.size(), 2u);
+    EXPECT_EQ(shortRow.faults[0].kind, candidate_list::FaultKind::EmptyValue);
+    EXPECT_EQ(shortRow.faults[1].kind, candidate_list::FaultKind::EmptyValue);
+    EXPECT_EQ(faultsOf(kHeader + "20200100101,\n"),
+              "list.csv:2: the row has 2 fields, but 身份证号 is field 3\n");
 }
 
 std::string rowsOfCount(std::size_t count, const std::string &score = "60")
@@ -456,6 +519,88 @@ TEST(Telephone, DigitsOneHyphenDigits)
     EXPECT_EQ(candidate_list::renderChinese(*candidate_list::checkTelephone("\xFF-1")),
               "联系电话“\uFFFD-1”写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-"
               "1234567。");
+}
+
+// A path that names no list is refused for what it is, before a byte of it
+// is read: a pipe with no writer would block for ever, /dev/zero never ends,
+// and a file of gigabytes is no list.
+class ListFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *test = testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::temp_directory_path() /
+                 ("list-file-" + std::to_string(std::random_device()()) + "-" + test->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static candidate_list::Fault onlyFault(const std::filesystem::path &path)
+    {
+        const auto result = candidate_list::readFile(path);
+        if (!result || result->faults.size() != 1 || !result->rows.empty()) {
+            ADD_FAILURE() << path << " was not refused with one fault";
+            return {};
+        }
+        return result->faults.front();
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ListFile, ReadsTheListInAFile)
+{
+    const std::string bytes = kHeader + kRowA + kRowB + kRowC + kRowD;
+    std::ofstream(folder / "list.csv", std::ios::binary) << bytes;
+    const auto result = candidate_list::readFile(folder / "list.csv");
+    ASSERT_TRUE(result);
+    expectFourRows(*result);
+    EXPECT_FALSE(candidate_list::readFile(folder / "missing.csv"));
+}
+
+TEST_F(ListFile, RefusesWhatIsNoRegularFile)
+{
+    std::vector<std::filesystem::path> paths = {folder};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((folder / "pipe.csv").c_str(), 0600), 0);
+    paths.push_back(folder / "pipe.csv");
+    paths.push_back("/dev/zero");
+#endif
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path);
+        const auto fault = onlyFault(path);
+        EXPECT_EQ(fault.kind, candidate_list::FaultKind::NotRegularFile);
+        EXPECT_EQ(candidate_list::describe("list.csv", {fault}),
+                  "list.csv: is a folder, a device or a pipe, not a file; give the CSV file "
+                  "itself\n");
+        EXPECT_EQ(candidate_list::renderChinese(fault),
+                  "这不是一个文件（是文件夹、设备或管道），请选择成绩表另存成的CSV文件。");
+    }
+}
+
+TEST_F(ListFile, RefusesAFileTooLargeForAList)
+{
+    // Sparse: sixteen gigabytes that take no room on the disk, and that
+    // only a reader that reads them would notice.
+    const auto path = folder / "huge.csv";
+    std::ofstream(path, std::ios::binary) << kHeader;
+    std::filesystem::resize_file(path, std::uintmax_t{16} << 30);
+    const auto fault = onlyFault(path);
+    EXPECT_EQ(fault.kind, candidate_list::FaultKind::FileTooLarge);
+    EXPECT_EQ(fault.number, std::size_t{16} << 30);
+    EXPECT_EQ(candidate_list::describe("list.csv", {fault}),
+              "list.csv: the file is 17179869184 bytes, more than the 67108864 a list may be "
+              "(the most rows it can hold take a few MB); delete any empty rows and columns "
+              "beyond the data and save it again\n");
+    EXPECT_EQ(candidate_list::renderChinese(fault),
+              "这个文件有16384MB，超过了名单文件的上限64MB（最多的考生也只占几MB），"
+              "不像是考生名单。如果表格在数据之外还有空行或空列，请删去后重新另存为CSV。");
+
+    // The bound itself is still read, and the file judged by its bytes.
+    std::filesystem::resize_file(path, candidate_list::kMaxFileBytes);
+    EXPECT_NE(onlyFault(path).kind, candidate_list::FaultKind::FileTooLarge);
+    std::filesystem::resize_file(path, candidate_list::kMaxFileBytes + 1);
+    EXPECT_EQ(onlyFault(path).number, candidate_list::kMaxFileBytes + 1);
 }
 
 // What the clerk reads for a number of another kind than the office's, so

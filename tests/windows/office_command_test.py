@@ -185,6 +185,38 @@ class OfficeCommandTest(unittest.TestCase):
         self.assertIn("no-such-list.csv", err)
         self.assertEqual(os.listdir(self.out), [])
 
+    def test_the_tool_alone_says_to_unpack_the_whole_kit(self):
+        # Copied out of the kit, or started from inside the zip: the CSV
+        # parser's DLL is not beside it. One lies in the list's folder,
+        # which is the current one, and one in a folder on the search path:
+        # neither may be loaded in its place.
+        alone = session.unix_path("C:\\alone")
+        planted = session.unix_path("C:\\planted")
+        for folder in (alone, planted):
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+        shutil.copy(os.path.join(self.kit, "tool.exe"), alone)
+        shutil.copy(self.template, alone)
+        dlls = [name for name in os.listdir(self.kit) if name.lower().endswith(".dll")]
+        self.assertTrue(dlls, "the kit has no DLL")
+        for name in dlls:
+            shutil.copy(os.path.join(self.kit, name), planted)
+            shutil.copy(os.path.join(self.kit, name), self.lists)
+        windows_path = self.place(GOOD[0])
+        process = session.launch("C:\\alone\\tool.exe", windows_path, TELEPHONE,
+                                 "C:\\out\\new.exe", environment={"WINEPATH": "C:\\planted"})
+        status = process.wait(120)
+        out, err = session.output(process)
+        self.assertEqual(status, 1, err)
+        self.assertEqual(out, "")
+        self.assertEqual(err.splitlines()[0],
+                         windows_path + ": the CSV parser libcsv.dll is not beside the tool: "
+                         "unpack the whole office kit into one folder and start the tool from "
+                         "there", err)
+        self.assertEqual(os.listdir(self.out), [])
+        for name in dlls:
+            os.remove(os.path.join(self.lists, name))
+
     def test_a_wrong_command_line_says_how_to_use_it(self):
         status, _, err = self.tool("only-one-argument.csv")
         self.assertEqual(status, 2)

@@ -54,8 +54,9 @@ class KitTest(unittest.TestCase):
             self.assertEqual(self.read("chengji-chaxun.exe"), f.read())
         with open(TOOL, "rb") as f:
             self.assertEqual(self.read(TOOL_NAME + ".exe"), f.read())
-        # Each DLL the tool needs that Windows lacks, and nothing else.
-        needed = {n.lower() for n in pe_imports(TOOL)} - WINDOWS_DLLS
+        # Each DLL the tool needs that Windows lacks, and nothing else: those
+        # it imports and the CSV parser, which it loads when a list is read.
+        needed = {n.lower() for n in pe_imports(TOOL)} - WINDOWS_DLLS | {"libcsv.dll"}
         dlls = {n for n in names if n.lower().endswith(".dll")}
         self.assertEqual({d.lower() for d in dlls}, needed)
         for dll in dlls:

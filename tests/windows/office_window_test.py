@@ -313,6 +313,22 @@ class OfficeWindowTest(unittest.TestCase):
         session.run(READER, "close", QUERY_CAPTION, timeout=WAIT)
         wait_for(lambda: self.query_window() is None, WAIT, 0.2, "the new program to end")
 
+    def test_the_tool_alone_opens_and_says_to_unpack_the_whole_kit(self):
+        # Started as from inside the zip, without the CSV parser's DLL beside
+        # it; the DLL lies in the list's folder instead, where it must not be
+        # taken from.
+        self.assertEqual(self.tool.close(), 0)
+        dlls = [name for name in os.listdir(self.kit) if name.lower().endswith(".dll")]
+        self.assertTrue(dlls)
+        for name in dlls:
+            os.replace(os.path.join(self.kit, name), os.path.join(self.lists, name))
+        self.tool = t = Tool("C:\\kit\\tool.exe")
+        s = t.choose("C:\\lists\\good.csv", TELEPHONE)
+        self.assertIn("缺少读取CSV文件所需的libcsv.dll，它应与本工具放在同一个文件夹里。"
+                      "请把工具包整个解压到一个文件夹，再从那个文件夹里启动本工具", t.faults(s))
+        self.assertFalse(t.child(s, "save")["enabled"])
+        self.assertEqual(os.listdir(self.out), [])
+
     def test_sealing_shows_its_progress_and_cancel_leaves_nothing(self):
         t = self.tool
         s = t.choose("C:\\lists\\long.csv", TELEPHONE)

@@ -142,7 +142,7 @@ class StampTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn(fault, err)
         self.assertEqual(sorted(os.listdir(self.folder.name)).count("refused.exe"), 0)
-        self.assertFalse([n for n in os.listdir(self.folder.name) if n.endswith(".partial")])
+        self.assertFalse([n for n in os.listdir(self.folder.name) if ".partial" in n])
 
     def test_refusals_write_nothing(self):
         for fixture, data, fault in (
@@ -151,6 +151,30 @@ class StampTest(unittest.TestCase):
                 ("fixture", b"PK\3\4not a list", "is not a compiled candidate list")):
             with self.subTest(fixture=fixture, fault=fault):
                 self.assert_refused(os.path.join(FIXTURES, fixture + ".exe"), data, fault)
+
+    def test_paths_of_no_file_are_refused_alike(self):
+        # A folder, a pipe with no writer and a device, as template and as
+        # list: refused at once by both stampers, with the same words.
+        pipe = self.path("pipe")
+        if not os.path.exists(pipe):
+            os.mkfifo(pipe)
+        list_path = self.path("kinds.bin")
+        with open(list_path, "wb") as f:
+            f.write(blob(100, 7))
+        template = os.path.join(FIXTURES, "fixture.exe")
+        output = self.path("kinds.exe")
+        words = "is a folder, a device or a pipe, not a file"
+        for kind in (self.folder.name, pipe, "/dev/zero"):
+            for args in ((kind, list_path), (template, kind)):
+                with self.subTest(kind=kind, template=args[0] == kind):
+                    done = self.stamp_natively(*args, output)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn(words, done.stderr)
+                    status, err = self.stamp_under_wine(*args, output)
+                    self.assertEqual(status, 1, err)
+                    self.assertIn(words, err)
+                    self.assertFalse(os.path.exists(output))
+        os.remove(pipe)
 
     def test_chinese_file_names(self):
         folder = self.path("成绩")

@@ -11,6 +11,8 @@
 #include <QtWidgets/QWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace toolkit {
@@ -51,6 +53,44 @@ void preferX11()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+// Qt ends a program whose display it cannot reach at all (no DISPLAY, a
+// server that is not there, no Wayland socket) with qFatal: an abort, status
+// 134, that reads as a crash, after advice to reinstall. While the
+// application is made, that one fatal message is said plainly instead and the
+// program ends with status 1, as when the display goes away later. Nothing
+// has been built yet that an orderly exit would need to take down.
+const char *programName = "";
+QtMessageHandler qtsOwnHandler = nullptr;
+
+void noDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (qtsOwnHandler)
+            qtsOwnHandler(type, context, message);
+        return;
+    }
+    const auto shown = [](const char *name) {
+        const QByteArray value = qgetenv(name);
+        return QByteArray(name) + (value.isEmpty() ? " unset" : "=" + value);
+    };
+    std::fprintf(stderr,
+                 "%s: no display can be reached (%s, %s, %s): the program needs a desktop to "
+                 "show its window\n",
+                 programName, shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData(),
+                 shown("QT_QPA_PLATFORM").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+std::unique_ptr<QApplication> makeApplication(int &argc, char **argv)
+{
+    programName = argc > 0 ? argv[0] : "";
+    qtsOwnHandler = qInstallMessageHandler(noDisplay);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(qtsOwnHandler);
+    return application;
 }
 
 // When the display goes (the X server ends, the link drops), Qt's X plugin
@@ -125,7 +165,7 @@ void startUp(int &argc, char **argv)
     // A test's own harness may have made the application already; it stays
     // the harness's.
     if (!QCoreApplication::instance())
-        running.application = std::make_unique<QApplication>(argc, argv);
+        running.application = makeApplication(argc, argv);
     unloadAtExit.armed = true;
     running.refusal = std::make_unique<MaximiseRefusal>();
     if (QGuiApplication::platformName() == QStringLiteral("wayland"))

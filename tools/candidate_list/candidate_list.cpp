@@ -1,12 +1,15 @@
 #include "candidate_list.h"
 
+#include "csv_library.h"
 #include "text.h"
+#include "whole_file/whole_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <csv.h>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
 namespace candidate_list {
@@ -17,10 +20,80 @@ constexpr std::u32string_view kAbsent = U"0(缺考)";
 constexpr std::u32string_view kBanned = U"0(违纪)";
 constexpr std::u32string_view kBonus = U"(退役士兵加10分)";
 
-struct Record {
+// One record as the parser gives it, kept small however wide the sheet: only
+// the fields that are not empty, with their places, in one buffer. A sheet
+// saved after a column far to the right was once formatted carries thousands
+// of empty fields on every row; they cost nothing here.
+class Record {
+public:
     int line = 0;
     int row = 0;
-    std::vector<std::string> fields;
+
+    // How many fields the record has, the empty ones counted.
+    std::size_t width() const { return m_width; }
+    bool blank() const { return m_filled.empty(); }
+
+    std::string_view field(std::size_t index) const
+    {
+        const auto at =
+            std::lower_bound(m_filled.begin(), m_filled.end(), index,
+                             [](const Filled &f, std::size_t i) { return f.index < i; });
+        if (at == m_filled.end() || at->index != index)
+            return {};
+        const std::size_t start = at == m_filled.begin() ? 0 : (at - 1)->end;
+        return std::string_view(m_text).substr(start, at->end - start);
+    }
+
+    // The fields that are not empty, in order.
+    std::vector<std::string_view> filled() const
+    {
+        std::vector<std::string_view> texts;
+        eachFilled([&](std::size_t, std::string_view text) { texts.push_back(text); });
+        return texts;
+    }
+
+    // Calls f(index, text) for each field that is not empty, in order.
+    template <typename F> void eachFilled(F f) const
+    {
+        std::size_t start = 0;
+        for (const Filled &filled : m_filled) {
+            f(filled.index, std::string_view(m_text).substr(start, filled.end - start));
+            start = filled.end;
+        }
+    }
+
+    // Fields past the last column a sheet can have are counted, not kept:
+    // no spreadsheet saves them, and a file of nothing but short fields
+    // would otherwise cost several times its size.
+    void add(std::string_view text)
+    {
+        if (!text.empty() && m_width < kMaxColumns &&
+            text.size() <= std::numeric_limits<std::uint32_t>::max() - m_text.size()) {
+            m_text += text;
+            m_filled.push_back(
+                {static_cast<std::uint32_t>(m_width), static_cast<std::uint32_t>(m_text.size())});
+        }
+        ++m_width;
+    }
+
+    void shrink()
+    {
+        m_text.shrink_to_fit();
+        m_filled.shrink_to_fit();
+    }
+
+private:
+    // Excel's and WPS's last column is the 16,384th.
+    static constexpr std::size_t kMaxColumns = 16384;
+
+    // In 32 bits: a list's file is far smaller than 4 GiB.
+    struct Filled {
+        std::uint32_t index;
+        std::uint32_t end; // in m_text
+    };
+    std::string m_text;
+    std::vector<Filled> m_filled;
+    std::size_t m_width = 0;
 };
 
 // The records of the list, kept only up to the most that can fit: a list of
@@ -37,20 +110,21 @@ struct ParseState {
 void onField(void *text, std::size_t length, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
-    if (state.current.fields.empty()) {
+    if (state.current.width() == 0) {
         state.current.line = state.recordLine;
         state.current.row = state.recordRow;
     }
-    state.current.fields.emplace_back(text ? static_cast<const char *>(text) : "", length);
+    state.current.add(text ? std::string_view(static_cast<const char *>(text), length)
+                           : std::string_view());
 }
 
 void onRecordEnd(int, void *data)
 {
     auto &state = *static_cast<ParseState *>(data);
-    const bool blank = std::all_of(state.current.fields.begin(), state.current.fields.end(),
-                                   [](const std::string &f) { return f.empty(); });
-    if (!blank && ++state.count <= kMaxRows + 1)
+    if (!state.current.blank() && ++state.count <= kMaxRows + 1) {
+        state.current.shrink();
         state.records.push_back(std::move(state.current));
+    }
     state.current = {};
 }
 
@@ -63,10 +137,16 @@ int nothingIsBlank(unsigned char)
 
 int lineOfOffset(std::string_view text, std::size_t offset)
 {
-    return 1 +
-           static_cast<int>(std::count(
-               text.begin(),
-               text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n'));
+    int line = 1;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = detail::lineEnd(text, start);
+        if (end > offset)
+            break;
+        if (text[end - 1] == '\n' || text[end - 1] == '\r')
+            ++line;
+        start = end;
+    }
+    return line;
 }
 
 Fault fileFault(FaultKind kind, std::size_t number = 0)
@@ -98,8 +178,7 @@ std::optional<Fault> parseCsv(std::string_view text, ParseState &state)
     int quoteRow = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::size_t end = detail::lineEnd(text, start);
         ++line;
         if (quoteLine == 0) {
             state.recordLine = line;
@@ -124,7 +203,7 @@ std::optional<Fault> parseCsv(std::string_view text, ParseState &state)
                 quoteLine = line;
                 quoteRow = line - state.breaksInCells;
             }
-            if (chunk.ends_with('\n'))
+            if (chunk.ends_with('\n') || chunk.ends_with('\r'))
                 ++state.breaksInCells;
         }
         start = end;
@@ -278,6 +357,23 @@ std::string_view headerOf(Column column)
     return {};
 }
 
+// How much of a value a fault keeps.
+constexpr std::size_t kKeptText = 256;
+
+// A value's first kilobyte, cut where a character starts. No value of any
+// column comes near it, so a longer one is refused from that much: a field
+// of megabytes is never decoded whole, four bytes a character.
+std::string_view kept(std::string_view utf8)
+{
+    constexpr std::size_t kKeptBytes = 1024;
+    if (utf8.size() <= kKeptBytes)
+        return utf8;
+    std::size_t cut = kKeptBytes;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return utf8.substr(0, cut);
+}
+
 std::optional<Fault> checkValue(const ColumnRule &column, int line, int row,
                                 std::u32string_view value)
 {
@@ -295,15 +391,29 @@ std::optional<Fault> checkValue(const ColumnRule &column, int line, int row,
                  .row = row,
                  .column = column.column,
                  .kind = *kind,
-                 .text = std::u32string(value),
+                 // Far more than any message quotes, and never a copy
+                 // of a field of megabytes.
+                 .text = std::u32string(value.substr(0, kKeptText)),
                  .character = character};
 }
 
+// The record as its line reads, empty fields and all, as far as a message
+// can quote it: a header padded out to the sheet's last column, or a file of
+// nothing but commas, is never spelled out whole.
 std::u32string joined(const Record &record)
 {
+    constexpr std::size_t kMost = 1024;
     std::string text;
-    for (std::size_t i = 0; i < record.fields.size(); ++i)
-        text += (i > 0 ? "," : "") + record.fields[i];
+    std::size_t commas = 0; // field i follows i commas
+    record.eachFilled([&](std::size_t index, std::string_view field) {
+        if (text.size() >= kMost)
+            return;
+        text.append(std::min(index - commas, kMost), ',');
+        text += kept(field);
+        commas = index;
+    });
+    if (record.width() > 0 && text.size() < kMost)
+        text.append(std::min(record.width() - 1 - commas, kMost - text.size()), ',');
     return detail::utf8ToCodePoints(text);
 }
 
@@ -318,8 +428,8 @@ std::u32string withoutBlanks(std::u32string_view text)
 bool holdsEveryName(const Record &record)
 {
     return std::all_of(kColumns.begin(), kColumns.end(), [&](const ColumnRule &c) {
-        return std::find(record.fields.begin(), record.fields.end(), c.header) !=
-               record.fields.end();
+        const auto names = record.filled();
+        return std::find(names.begin(), names.end(), c.header) != names.end();
     });
 }
 
@@ -342,7 +452,7 @@ std::optional<Fault> misplacedHeader(const std::vector<Record> &records)
                          .position = static_cast<std::size_t>(records[i].row)};
     }
     // Four columns split by commas are a CSV, whatever their names hold.
-    if (first.fields.size() >= kColumns.size())
+    if (first.width() >= kColumns.size())
         return std::nullopt;
     const std::u32string header = joined(first);
     for (const char32_t separator : {U'\t', U';', U'\uFF1B', U'\uFF0C', U'\u3001'}) {
@@ -374,7 +484,7 @@ Fault missingColumn(const Record &header, const ColumnRule &column)
     const std::u32string name = detail::utf8ToCodePoints(column.header);
     std::optional<std::u32string> worded; // the one field that may be meant
     std::size_t wordings = 0;
-    for (const auto &field : header.fields) {
+    for (const std::string_view field : header.filled()) {
         const std::u32string found = detail::utf8ToCodePoints(field);
         const std::u32string bare = withoutBlanks(found);
         const bool another = std::any_of(kColumns.begin(), kColumns.end(),
@@ -407,9 +517,9 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
                                                       std::vector<Fault> &faults)
 {
     std::array<std::optional<std::size_t>, 4> found;
-    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    header.eachFilled([&](std::size_t i, std::string_view name) {
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            if (header.fields[i] != kColumns[c].header)
+            if (name != kColumns[c].header)
                 continue;
             if (found[c])
                 faults.push_back({.line = header.line,
@@ -419,7 +529,7 @@ std::optional<std::array<std::size_t, 4>> findColumns(const Record &header,
                                   .text = joined(header)});
             found[c] = i;
         }
-    }
+    });
     std::array<std::size_t, 4> where{};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
         if (!found[c])
@@ -476,12 +586,39 @@ std::optional<std::string> decode(std::string_view bytes, std::vector<Fault> &fa
     return std::nullopt;
 }
 
-// Long junk is cut so that a message stays one readable line.
-std::string shown(std::u32string_view value, std::string_view open, std::string_view close)
+// Characters that would act rather than show, in a terminal or a text box:
+// the control characters (an escape sequence re-titles or clears the
+// terminal of whoever builds), line and paragraph separators, the marks that
+// reorder text or hide in it.
+bool actsRatherThanShows(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+enum class Escape { English, Chinese };
+
+// A field's text as a message quotes it: such characters written out, as
+// \x1b or \u202e in English and U+001B in Chinese, and long junk cut so that
+// the message stays one readable line.
+std::string shown(std::u32string_view value, std::string_view open, std::string_view close,
+                  Escape escape)
 {
     constexpr std::size_t kShown = 40;
     std::string out(open);
-    out += toUtf8(value.substr(0, kShown));
+    for (const char32_t c : value.substr(0, kShown)) {
+        if (!actsRatherThanShows(c)) {
+            detail::appendUtf8(out, c);
+            continue;
+        }
+        char text[16];
+        if (escape == Escape::Chinese)
+            std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+        else
+            std::snprintf(text, sizeof text, c < 0x100 ? "\\x%02x" : "\\u%04x",
+                          static_cast<unsigned>(c));
+        out += text;
+    }
     if (value.size() > kShown)
         out += "…";
     return out += close;
@@ -499,6 +636,14 @@ std::string number(std::size_t n)
     return std::to_string(n);
 }
 
+// Whole MB, rounded up, so that a file just over the bound never reads as
+// equal to it.
+std::string megabytes(std::size_t bytes)
+{
+    constexpr std::size_t kMb = std::size_t{1} << 20;
+    return std::to_string((bytes + kMb - 1) / kMb);
+}
+
 } // namespace
 
 char checkCharacter(std::u32string_view digits)
@@ -514,6 +659,10 @@ ReadResult read(std::string_view bytes)
 {
     ReadResult result;
     auto &faults = result.faults;
+    if (!detail::csvLibraryLoaded()) {
+        faults.push_back(fileFault(FaultKind::CsvLibraryMissing));
+        return result;
+    }
     const auto text = decode(bytes, faults);
     if (!text)
         return result;
@@ -553,17 +702,17 @@ ReadResult read(std::string_view bytes)
         bool complete = true;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::size_t index = (*where)[c];
-            if (index >= record->fields.size()) {
+            if (index >= record->width()) {
                 faults.push_back({.line = row.line,
                                   .row = row.row,
                                   .column = kColumns[c].column,
                                   .kind = FaultKind::ShortRow,
-                                  .number = record->fields.size(),
+                                  .number = record->width(),
                                   .position = index + 1});
                 complete = false;
                 break;
             }
-            row.*kColumns[c].field = detail::utf8ToCodePoints(record->fields[index]);
+            row.*kColumns[c].field = detail::utf8ToCodePoints(kept(record->field(index)));
         }
         if (!complete)
             continue;
@@ -621,10 +770,36 @@ ReadResult read(std::span<const std::uint8_t> bytes)
     return read(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
+std::optional<FileBytes> readFileBytes(const std::filesystem::path &path)
+{
+    whole_file::Read file = whole_file::read(path, kMaxFileBytes);
+    if (!file.fault)
+        return FileBytes{.bytes = std::move(file.bytes), .fault = std::nullopt};
+    switch (*file.fault) {
+    case whole_file::ReadFault::NotRegularFile:
+        return FileBytes{.bytes = {}, .fault = fileFault(FaultKind::NotRegularFile)};
+    case whole_file::ReadFault::TooLarge:
+        return FileBytes{.bytes = {}, .fault = fileFault(FaultKind::FileTooLarge, file.size)};
+    case whole_file::ReadFault::Unreadable:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<ReadResult> readFile(const std::filesystem::path &path)
+{
+    auto file = readFileBytes(path);
+    if (!file)
+        return std::nullopt;
+    if (file->fault)
+        return ReadResult{.rows = {}, .faults = {std::move(*file->fault)}, .warnings = {}};
+    return read(file->bytes);
+}
+
 std::string renderEnglish(const Fault &f)
 {
     const std::string head(headerOf(f.column));
-    const std::string value = head + ' ' + shown(f.text, "\"", "\"");
+    const std::string value = head + ' ' + shown(f.text, "\"", "\"", Escape::English);
     const std::string saveAsCsv =
         "; open it in Excel or WPS and save it with 另存为 as CSV (comma-separated), then use "
         "that file";
@@ -645,6 +820,17 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::EmptyFile:
         return "the file is empty; it needs a header row with the columns 准考证号, 姓名, 身份证号 "
                "and 成绩";
+    case FaultKind::CsvLibraryMissing:
+        return "the CSV parser " + std::string(detail::kCsvLibraryFile) +
+               " is not beside the tool: unpack the whole office kit into one folder and start "
+               "the tool from there";
+    case FaultKind::NotRegularFile:
+        return "is a folder, a device or a pipe, not a file; give the CSV file itself";
+    case FaultKind::FileTooLarge:
+        return "the file is " + number(f.number) + " bytes, more than the " +
+               number(kMaxFileBytes) +
+               " a list may be (the most rows it can hold take a few MB); delete any empty rows "
+               "and columns beyond the data and save it again";
     case FaultKind::NoCandidate:
         return "the list holds no candidate";
     case FaultKind::TooManyRows:
@@ -661,21 +847,25 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::UnclosedQuote:
         return "a quoted field opens here and is not closed before the end of the file";
     case FaultKind::HeaderLacksColumn:
-        return "the header " + shown(f.text, "\"", "\"") + " lacks the column " + head;
+        return "the header " + shown(f.text, "\"", "\"", Escape::English) + " lacks the column " +
+               head;
     case FaultKind::HeaderColumnTwice:
-        return "the column " + head + " appears twice in the header " + shown(f.text, "\"", "\"");
+        return "the column " + head + " appears twice in the header " +
+               shown(f.text, "\"", "\"", Escape::English);
     case FaultKind::HeaderNameWithSpace:
-        return "the header names the column " + head + " " + shown(f.text, "\"", "\"") +
-               ", with a space; write it " + head + " without one";
+        return "the header names the column " + head + " " +
+               shown(f.text, "\"", "\"", Escape::English) + ", with a space; write it " + head +
+               " without one";
     case FaultKind::HeaderNameWorded:
-        return "the header names a column " + shown(f.text, "\"", "\"") +
+        return "the header names a column " + shown(f.text, "\"", "\"", Escape::English) +
                " where the column must be named " + head + " exactly";
     case FaultKind::HeaderNotCommaSeparated:
-        return "the header " + shown(f.text, "\"", "\"") + " is split by " +
+        return "the header " + shown(f.text, "\"", "\"", Escape::English) + " is split by " +
                codePoint(f.character) + ", not by commas: the file is not a CSV" + saveAsCsv;
     case FaultKind::HeaderBelowTitle:
-        return "this row " + shown(f.text, "\"", "\"") + " is not the header, which is on line " +
-               number(f.number) + "; delete the rows above the header";
+        return "this row " + shown(f.text, "\"", "\"", Escape::English) +
+               " is not the header, which is on line " + number(f.number) +
+               "; delete the rows above the header";
     case FaultKind::ShortRow:
         return "the row has " + number(f.number) + " fields, but " + head + " is field " +
                number(f.position);
@@ -714,15 +904,16 @@ std::string renderEnglish(const Fault &f)
     case FaultKind::TelephoneMissing:
         return "no telephone number is given";
     case FaultKind::TelephoneNotShaped:
-        return "the telephone number " + shown(f.text, "\"", "\"") +
+        return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
                " is not ASCII digits, one hyphen, ASCII digits, as 0743-1234567";
     case FaultKind::TelephoneMobile:
-        return "the telephone number " + shown(f.text, "\"", "\"") +
+        return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
                " is a mobile number; give the office's number with its area code, as "
                "0743-1234567";
     case FaultKind::TelephoneTooLong:
-        return "the telephone number " + shown(f.text, "\"", "\"") + " is longer than " +
-               number(f.number) + " characters, the most the help panel shows on one line";
+        return "the telephone number " + shown(f.text, "\"", "\"", Escape::English) +
+               " is longer than " + number(f.number) +
+               " characters, the most the help panel shows on one line";
     }
     return {};
 }
@@ -734,7 +925,7 @@ std::string renderChinese(const Fault &f)
     const int where = f.row > 0 ? f.row : f.line;
     const std::string at = where > 0 ? "第" + number(static_cast<std::size_t>(where)) + "行" : "";
     const std::string head(headerOf(f.column));
-    const std::string value = at + "的" + head + shown(f.text, "“", "”");
+    const std::string value = at + "的" + head + shown(f.text, "“", "”", Escape::Chinese);
     const std::string saveAsCsv = "请用Excel或WPS打开它，点“另存为”，保存类型选“CSV（逗号分隔）”，"
                                   "再选用存好的CSV文件。";
     const std::string retype = "请把这一栏设为“文本”格式（选中整列→右键→设置单元格格式→文本），"
@@ -754,6 +945,17 @@ std::string renderChinese(const Fault &f)
         return "这个文件是“Unicode文本”（UTF-16），不是CSV文件。" + saveAsCsv;
     case FaultKind::EmptyFile:
         return "这个文件是空的。第一行应是表头，含准考证号、姓名、身份证号、成绩四栏。";
+    case FaultKind::CsvLibraryMissing:
+        return "缺少读取CSV文件所需的" + std::string(detail::kCsvLibraryFile) +
+               "，它应与本工具放在同一个文件夹里。请把工具包整个解压到一个文件夹，"
+               "再从那个文件夹里启动本工具（不要只复制本工具，也不要在压缩包里直接打开它）。";
+    case FaultKind::NotRegularFile:
+        return "这不是一个文件（是文件夹、设备或管道），请选择成绩表另存成的CSV文件。";
+    case FaultKind::FileTooLarge:
+        return "这个文件有" + megabytes(f.number) + "MB，超过了名单文件的上限" +
+               megabytes(kMaxFileBytes) +
+               "MB（最多的考生也只占几MB），不像是考生名单。如果表格在数据之外还有空行或空列，"
+               "请删去后重新另存为CSV。";
     case FaultKind::NoCandidate:
         return "名单里只有表头，没有考生。";
     case FaultKind::TooManyRows:
@@ -774,23 +976,25 @@ std::string renderChinese(const Fault &f)
     case FaultKind::UnclosedQuote:
         return at + "有一个引号没有配对：从这里起到文件末尾都没有结束的引号。";
     case FaultKind::HeaderLacksColumn:
-        return at + "的表头" + shown(f.text, "“", "”") + "里没有“" + head +
+        return at + "的表头" + shown(f.text, "“", "”", Escape::Chinese) + "里没有“" + head +
                "”一栏。表头要有准考证号、姓名、身份证号、成绩四栏，名称一字不差。";
     case FaultKind::HeaderColumnTwice:
-        return at + "的表头" + shown(f.text, "“", "”") + "里“" + head + "”一栏出现了两次。";
+        return at + "的表头" + shown(f.text, "“", "”", Escape::Chinese) + "里“" + head +
+               "”一栏出现了两次。";
     case FaultKind::HeaderNameWithSpace:
-        return at + "的表头里的" + shown(f.text, "“", "”") + "有空格，请改为“" + head + "”。";
+        return at + "的表头里的" + shown(f.text, "“", "”", Escape::Chinese) + "有空格，请改为“" +
+               head + "”。";
     case FaultKind::HeaderNameWorded:
-        return at + "的表头里的" + shown(f.text, "“", "”") + "应改为“" + head +
+        return at + "的表头里的" + shown(f.text, "“", "”", Escape::Chinese) + "应改为“" + head +
                "”：四栏的名称要一字不差。";
     case FaultKind::HeaderNotCommaSeparated:
-        return at + "的表头" + shown(f.text, "“", "”") + "是用" +
+        return at + "的表头" + shown(f.text, "“", "”", Escape::Chinese) + "是用" +
                (f.character == U'\t' ? std::string("制表符")
                                      : "“" + toUtf8(std::u32string(1, f.character)) + "”") +
                "分隔的，不是逗号分隔的CSV文件。" + saveAsCsv;
     case FaultKind::HeaderBelowTitle:
-        return at + shown(f.text, "“", "”") + "不是表头，表头在第" + number(f.position) +
-               "行。请删去表头上面的行，让表头成为第1行，再另存为CSV。";
+        return at + shown(f.text, "“", "”", Escape::Chinese) + "不是表头，表头在第" +
+               number(f.position) + "行。请删去表头上面的行，让表头成为第1行，再另存为CSV。";
     case FaultKind::ShortRow:
         return at + "只有" + number(f.number) + "栏，缺少" + head + "（应在第" +
                number(f.position) + "栏）。";
@@ -831,15 +1035,15 @@ std::string renderChinese(const Fault &f)
     case FaultKind::TelephoneMissing:
         return "请填写联系电话：区号、一个减号、号码，都用半角数字，例如0743-1234567。";
     case FaultKind::TelephoneNotShaped:
-        return "联系电话" + shown(f.text, "“", "”") +
+        return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) +
                "写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-1234567。";
     case FaultKind::TelephoneMobile:
-        return "联系电话" + shown(f.text, "“", "”") +
+        return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) +
                "是手机号码。这里要填本机构带区号的办公电话：区号、一个减号、号码，例如0743-"
                "1234567。";
     case FaultKind::TelephoneTooLong:
-        return "联系电话" + shown(f.text, "“", "”") + "太长：最多" + number(f.number) +
-               "个字符，否则说明窗口里一行放不下。";
+        return "联系电话" + shown(f.text, "“", "”", Escape::Chinese) + "太长：最多" +
+               number(f.number) + "个字符，否则说明窗口里一行放不下。";
     }
     return {};
 }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,11 @@ inline constexpr std::string_view kScoreHeader = "成绩";
 
 // The most rows a list holds, as the list format has it.
 using candidates::kMaxRows;
+
+// The most bytes a list's file may hold, far more than the most rows take
+// (a few MB), and enough for a sheet that Excel saved with every row padded
+// out to its last column; a file beyond it is refused before it is read.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 // A report lists this many faults and then only their number.
 inline constexpr std::size_t kShownFaults = 100;
@@ -54,13 +60,16 @@ enum class FaultKind {
     ListLocked,     // open in a program that lets no one else read it, as Excel and WPS do
     ListUnreadable, //
     // The file as a whole.
-    XlsxWorkbook, // a zip: an Excel or WPS workbook, not its CSV
-    XlsWorkbook,  // an OLE2 compound file: the old workbook format
-    Utf16Text,    // "Unicode text", which is UTF-16
-    EmptyFile,    //
-    NoCandidate,  // a header and no row
-    TooManyRows,  // number: the rows the list holds
-    ListTooLarge, // a text longer than the program's list can hold
+    XlsxWorkbook,      // a zip: an Excel or WPS workbook, not its CSV
+    XlsWorkbook,       // an OLE2 compound file: the old workbook format
+    Utf16Text,         // "Unicode text", which is UTF-16
+    EmptyFile,         //
+    CsvLibraryMissing, // libcsv.dll is not beside the program (Windows)
+    NotRegularFile,    // a folder, a device or a pipe
+    FileTooLarge,      // number: the file's size in bytes
+    NoCandidate,       // a header and no row
+    TooManyRows,       // number: the rows the list holds
+    ListTooLarge,      // a text longer than the program's list can hold
     // Text and CSV, at a line.
     NotUtf8AfterBom,       //
     NeitherUtf8NorGb18030, //
@@ -118,6 +127,17 @@ struct ReadResult {
 
 ReadResult read(std::string_view bytes);
 ReadResult read(std::span<const std::uint8_t> bytes);
+// The bytes of a list's file, or the one fault that refuses the file before
+// a byte of it is read: the path names no regular file, or one larger than
+// kMaxFileBytes. Nothing if it cannot be read at all.
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    std::optional<Fault> fault;
+};
+std::optional<FileBytes> readFileBytes(const std::filesystem::path &path);
+// The list in the file at path, so refused or read; nothing if it cannot be
+// read at all.
+std::optional<ReadResult> readFile(const std::filesystem::path &path);
 
 // One fault in a sentence, without file or line: "姓名 "张" is not 2 to 4 Han
 // characters".

@@ -5,6 +5,15 @@
 #include <algorithm>
 
 namespace candidate_list::detail {
+
+std::size_t lineEnd(std::string_view text, std::size_t start)
+{
+    const std::size_t at = text.find_first_of("\r\n", start);
+    if (at == std::string_view::npos)
+        return text.size();
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
 namespace {
 
 // One sequence at the start of bytes: its code point (or kInvalid) and length.

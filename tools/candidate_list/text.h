@@ -12,6 +12,10 @@
 
 namespace candidate_list::detail {
 
+// Where the line that starts at start ends, past its line break: LF, CRLF,
+// or CR alone, as old Mac exports end their lines.
+std::size_t lineEnd(std::string_view text, std::size_t start);
+
 // Where bytes stop being UTF-8: at or before the first byte that is not, and
 // on its line; nothing when all of them are.
 std::optional<std::size_t> utf8Failure(std::string_view bytes);

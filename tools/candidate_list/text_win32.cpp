@@ -35,8 +35,7 @@ bool toUtf16(std::string_view bytes, std::wstring *out)
 std::optional<std::size_t> utf8Failure(std::string_view bytes)
 {
     for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
-        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::size_t end = lineEnd(bytes, start);
         if (!toUtf16(bytes.substr(start, end - start), nullptr))
             return start;
         start = end;

@@ -21,11 +21,8 @@ Fault fromChecker(const candidate_list::Fault &fault)
                  .value = fault};
 }
 
-} // namespace
-
-CheckedList checkList(std::string_view bytes)
+CheckedList fromChecker(candidate_list::ReadResult read)
 {
-    auto read = candidate_list::read(bytes);
     CheckedList out;
     out.rows = std::move(read.rows);
     out.faults.reserve(read.faults.size());
@@ -34,6 +31,23 @@ CheckedList checkList(std::string_view bytes)
     for (const auto &warning : read.warnings)
         out.warnings.push_back(fromChecker(warning));
     return out;
+}
+
+} // namespace
+
+CheckedList checkList(std::string_view bytes)
+{
+    return fromChecker(candidate_list::read(bytes));
+}
+
+std::optional<ListFile> readList(const std::filesystem::path &path)
+{
+    auto file = candidate_list::readFileBytes(path);
+    if (!file)
+        return std::nullopt;
+    if (file->fault)
+        return ListFile{.bytes = {}, .fault = fromChecker(*file->fault)};
+    return ListFile{.bytes = std::move(file->bytes), .fault = std::nullopt};
 }
 
 Fault listFault(candidate_list::FaultKind kind)

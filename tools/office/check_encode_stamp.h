@@ -9,6 +9,7 @@
 #include "list_format.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,14 @@ struct CheckedList {
 };
 
 CheckedList checkList(std::string_view bytes);
+// The bytes of the list's file, or the fault that refuses it before they are
+// read (the path names no regular file, or one too large to be a list);
+// nothing if it cannot be read at all, which whyUnreadable tells apart.
+struct ListFile {
+    std::vector<std::uint8_t> bytes;
+    std::optional<Fault> fault;
+};
+std::optional<ListFile> readList(const std::filesystem::path &path);
 
 // A fault of the list's file as a whole: missing, locked, unreadable.
 Fault listFault(candidate_list::FaultKind kind);

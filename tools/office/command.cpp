@@ -97,13 +97,19 @@ int runCommand(int argc, wchar_t **argv)
     const std::string list = utf8(listPath);
     const std::string output = utf8(outPath);
 
-    const auto bytes = readFile(listPath);
-    if (!bytes) {
+    const auto file = readList(listPath);
+    if (!file) {
         err.write(list + ": " + listFault(whyUnreadable(listPath)).english + "\n");
         return 1;
     }
+    if (file->fault) {
+        err.write(buildLog(list, {*file->fault}) + list + ": " + plural(1, "fault") + "; " +
+                  output + " is not written\n");
+        return 1;
+    }
     const auto checked = check(
-        std::string_view(reinterpret_cast<const char *>(bytes->data()), bytes->size()), telephone);
+        std::string_view(reinterpret_cast<const char *>(file->bytes.data()), file->bytes.size()),
+        telephone);
     if (!checked.faults.empty()) {
         err.write(buildLog(list, checked.faults) + list + ": " +
                   plural(checked.faults.size(), "fault") + "; " + output + " is not written\n");

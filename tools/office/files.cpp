@@ -1,5 +1,8 @@
 #include "files.h"
 
+#include "stamper/stamper.h"
+#include "whole_file/whole_file.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -32,29 +35,10 @@ std::string utf8(std::wstring_view text)
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    auto read = whole_file::read(path, stamper::kMaxTemplateBytes);
+    if (read.fault)
         return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> out;
-    LARGE_INTEGER size{};
-    // A list or a program of more than 1 GiB is no list or program of ours.
-    if (GetFileSizeEx(file, &size) && size.QuadPart <= (1LL << 30)) {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD got = 0;
-            const auto want =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 24));
-            if (!ReadFile(file, bytes.data() + done, want, &got, nullptr) || got == 0)
-                break;
-            done += got;
-        }
-        if (done == bytes.size())
-            out = std::move(bytes);
-    }
-    CloseHandle(file);
-    return out;
+    return std::move(read.bytes);
 }
 
 candidate_list::FaultKind whyUnreadable(const std::wstring &path)
@@ -106,26 +90,7 @@ bool sameFile(const std::wstring &a, const std::wstring &b)
 
 bool writeWhole(const std::wstring &path, std::span<const std::uint8_t> bytes)
 {
-    const std::wstring partial = path + L".part-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD wrote = 0;
-        const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 24));
-        if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr) || wrote == 0)
-            break;
-        done += wrote;
-    }
-    const bool written = done == bytes.size() && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (written && MoveFileExW(partial.c_str(), path.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileW(partial.c_str());
-    return false;
+    return whole_file::write(path, bytes);
 }
 
 std::wstring toolPath()

@@ -18,6 +18,8 @@ namespace office {
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view text);
 
+// The template program, or nothing if it cannot be read or is no program's
+// size.
 std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path);
 
 // Why readFile could not read path: ListMissing, ListLocked (open in a
@@ -29,8 +31,9 @@ candidate_list::FaultKind whyUnreadable(const std::wstring &path);
 // so another spelling or a link of the same file counts too).
 bool sameFile(const std::wstring &a, const std::wstring &b);
 
-// Writes bytes to path through a temporary file in the same folder, which is
-// then moved over path; false, and nothing left behind, on any failure.
+// Writes bytes to path through a temporary file of its own in the same
+// folder, which is then moved over path; false, and nothing left behind, on
+// any failure.
 bool writeWhole(const std::wstring &path, std::span<const std::uint8_t> bytes);
 
 std::wstring toolPath();

@@ -11,8 +11,8 @@
 namespace {
 
 // The kit is unpacked wherever a clerk puts it, often a Downloads folder.
-// The one DLL of its own, the CSV parser, the loader has found beside the
-// tool before any code runs; every DLL loaded after that by name (the file
+// The one DLL of its own, the CSV parser, is loaded by its full path beside
+// the tool when a list is first read; every DLL loaded by name (the file
 // dialogs load many) is looked for in the system folder only, so that a file
 // planted beside the tool is never loaded. Without the Windows 7 update that
 // brought SetDefaultDllDirectories, the current folder at least is dropped.

@@ -197,15 +197,18 @@ void refresh()
 bool loadList()
 {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    auto bytes = readFile(state.listPath);
-    const bool changed = state.unreadable || !bytes || *bytes != state.listBytes;
+    auto file = readList(state.listPath);
+    const bool changed = state.unreadable || !file || file->fault || file->bytes != state.listBytes;
     state.unreadable.reset();
     state.list.reset();
     state.listBytes.clear();
-    if (!bytes) {
+    if (!file) {
         state.unreadable = listFault(whyUnreadable(state.listPath));
+    } else if (file->fault) {
+        // A folder, a device, a file too large: refused before it was read.
+        state.unreadable = std::move(file->fault);
     } else {
-        state.listBytes = std::move(*bytes);
+        state.listBytes = std::move(file->bytes);
         state.list = checkList(std::string_view(
             reinterpret_cast<const char *>(state.listBytes.data()), state.listBytes.size()));
     }

@@ -59,12 +59,21 @@ Sentences sentences(FaultKind kind)
         return {"the list is too large for a program file", "名单太大，无法写入程序文件。"};
     case FaultKind::ReadFailed:
         return {"cannot read the file", "无法读取文件。"};
+    case FaultKind::NotRegularFile:
+        return {"is a folder, a device or a pipe, not a file",
+                "这不是一个文件（是文件夹、设备或管道），请选择工具包中的文件。"};
+    case FaultKind::TemplateTooLarge:
+        return {"the template is larger than any program a list can be written into",
+                "模板文件太大，不是查询程序，请使用工具包中附带的查询程序模板。"};
     case FaultKind::WriteFailed:
         return {"cannot write the program file; nothing was written",
                 "无法保存生成的程序，未写入任何文件。请检查保存位置是否可写、磁盘空间是否足够。"};
     case FaultKind::OutputIsTemplate:
         return {"the output would replace the template; choose another file name",
                 "不能覆盖模板本身，请另选一个文件名保存。"};
+    case FaultKind::OutputIsList:
+        return {"the output would replace the list; choose another file name",
+                "不能覆盖名单本身，请另选一个文件名保存。"};
     }
     return {"unknown fault", "未知错误。"};
 }
@@ -85,8 +94,10 @@ std::string chinese(const Fault &fault)
     if (fault.details.empty())
         return text;
     // A path the clerk knows; anything else is for whoever helps.
-    const bool file = fault.kind == FaultKind::ReadFailed || fault.kind == FaultKind::WriteFailed ||
-                      fault.kind == FaultKind::OutputIsTemplate;
+    const bool file =
+        fault.kind == FaultKind::ReadFailed || fault.kind == FaultKind::NotRegularFile ||
+        fault.kind == FaultKind::WriteFailed || fault.kind == FaultKind::OutputIsTemplate ||
+        fault.kind == FaultKind::OutputIsList;
     return text + (file ? "（文件：" : "（技术细节：") + fault.details + "）";
 }
 

@@ -91,6 +91,7 @@ std::variant<Image, Fault> parse(std::span<const std::uint8_t> file)
 
     const std::uint16_t machine = get16(file, image.peAt + 4);
     const std::uint16_t sectionCount = get16(file, image.peAt + 6);
+    const std::uint16_t characteristics = get16(file, image.peAt + 22);
     image.symbolTableAt = get32(file, image.peAt + 12);
     image.symbolCount = get32(file, image.peAt + 16);
     const std::uint16_t optionalSize = get16(file, image.peAt + 20);
@@ -102,6 +103,12 @@ std::variant<Image, Fault> parse(std::span<const std::uint8_t> file)
         return Fault{FaultKind::NotX64Program, "machine " + hex(machine) + ", magic " + hex(magic)};
     if (optionalSize < kDirectories || !fits(file, image.optionalAt, optionalSize))
         return damaged("optional header");
+    // A DLL, or an object the linker never finished, carries resources too
+    // but is no program a candidate can start.
+    if (characteristics & kDll)
+        return Fault{FaultKind::NotAProgramFile, "a DLL"};
+    if (!(characteristics & kExecutableImage))
+        return Fault{FaultKind::NotAProgramFile, "not flagged as executable"};
 
     image.sectionAlignment = get32(file, image.optionalAt + kSectionAlignment);
     image.fileAlignment = get32(file, image.optionalAt + kFileAlignment);
@@ -110,8 +117,10 @@ std::variant<Image, Fault> parse(std::span<const std::uint8_t> file)
     const auto isPowerOfTwo = [](std::uint32_t n) {
         return n != 0 && (n & (n - 1)) == 0;
     };
+    // The file alignment is at most 64 KiB, as Windows loads it.
     if (!isPowerOfTwo(image.fileAlignment) || !isPowerOfTwo(image.sectionAlignment) ||
-        image.fileAlignment > image.sectionAlignment || image.sizeOfHeaders > file.size())
+        image.fileAlignment > 0x10000 || image.fileAlignment > image.sectionAlignment ||
+        image.sizeOfHeaders > file.size())
         return damaged("alignment or header size");
 
     const std::uint32_t directoryCount = get32(file, image.optionalAt + kDirectoryCount);
@@ -129,25 +138,32 @@ std::variant<Image, Fault> parse(std::span<const std::uint8_t> file)
     image.sectionsEnd = image.sizeOfHeaders;
     for (std::size_t i = 0; i < sectionCount; ++i) {
         const std::size_t at = tableAt + kSectionHeaderSize * i;
-        Section section{.name = sectionName(file, at),
+        std::string name = sectionName(file, at);
+        // A header of zeros past the real table, say, has no name to give.
+        const std::string label = name.empty() ? std::to_string(i + 1) + " (no name)" : name;
+        Section section{.name = std::move(name),
                         .headerAt = at,
                         .virtualSize = get32(file, at + 8),
                         .virtualAddress = get32(file, at + 12),
                         .rawSize = get32(file, at + 16),
                         .rawAt = get32(file, at + 20),
                         .characteristics = get32(file, at + 36)};
+        // The loader maps each section at a multiple of the alignment,
+        // after the headers and the section before it.
         if (section.virtualEnd() < section.virtualAddress ||
+            section.virtualAddress % image.sectionAlignment != 0 ||
+            section.virtualAddress < image.sizeOfHeaders ||
             (!image.sections.empty() &&
              section.virtualAddress < image.sections.back().virtualEnd()))
-            return damaged("addresses of section " + section.name);
+            return damaged("addresses of section " + label);
         if (section.rawSize != 0) {
             if (!fits(file, section.rawAt, section.rawSize))
-                return damaged("data of section " + section.name);
+                return damaged("data of section " + label);
             // Each section's data lies after the one before it; a file laid
             // out otherwise is nothing a linker writes.
             if (section.rawAt < image.sectionsEnd)
                 return Fault{FaultKind::UnhandledLayout,
-                             "section " + section.name + " at file offset " + hex(section.rawAt)};
+                             "section " + label + " at file offset " + hex(section.rawAt)};
             // ld leaves a merged resource section's raw size unaligned but
             // still gives it whole file-alignment units.
             image.sectionsEnd =

@@ -28,6 +28,14 @@ template <typename Number> constexpr Number alignUp(Number value, std::uint32_t 
     return (value + alignment - 1) / alignment * alignment;
 }
 
+// size bytes at at, which the caller has checked lie in bytes unless size is
+// 0: a section without data may give any offset.
+inline std::span<const std::uint8_t> slice(std::span<const std::uint8_t> bytes, std::size_t at,
+                                           std::size_t size)
+{
+    return size == 0 ? std::span<const std::uint8_t>() : bytes.subspan(at, size);
+}
+
 namespace pe {
 
 inline constexpr std::uint16_t kMachineX64 = 0x8664;
@@ -36,6 +44,9 @@ inline constexpr std::size_t kResourceDirectory = 2;
 inline constexpr std::size_t kSecurityDirectory = 4;
 inline constexpr std::size_t kRelocationDirectory = 5;
 inline constexpr std::uint32_t kInitialisedData = 0x40;
+// Of the file header's characteristics.
+inline constexpr std::uint16_t kExecutableImage = 0x0002;
+inline constexpr std::uint16_t kDll = 0x2000;
 
 // Offsets into the optional header of a PE32+ file.
 inline constexpr std::size_t kSizeOfInitialisedData = 8;

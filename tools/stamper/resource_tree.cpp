@@ -2,6 +2,8 @@
 
 #include "pe_image.h"
 
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace stamper::resources {
@@ -23,7 +25,8 @@ class Reader {
 public:
     Reader(std::span<const std::uint8_t> section, std::uint32_t rva)
         : m_section(section),
-          m_rva(rva)
+          m_rva(rva),
+          m_budget(section.size())
     {
     }
 
@@ -93,12 +96,12 @@ private:
         return {FaultKind::UnhandledLayout, std::move(what)};
     }
 
-    std::optional<std::u16string> string(std::size_t at) const
+    std::optional<std::u16string> string(std::size_t at)
     {
         if (!fits(at, 2))
             return std::nullopt;
         const std::size_t length = get16(m_section, at);
-        if (!fits(at + 2, 2 * length))
+        if (!fits(at + 2, 2 * length) || !spend(2 * length))
             return std::nullopt;
         std::u16string text;
         for (std::size_t i = 0; i < length; ++i)
@@ -120,13 +123,37 @@ private:
         // directory moves; no linker puts it there.
         if (rva < m_rva || !fits(rva - m_rva, size))
             return unhandled("resource data outside the resource section");
-        const auto data = m_section.subspan(rva - m_rva, size);
+        // Entries whose data overlap would each be copied whole: a small
+        // file could ask for gigabytes. No linker writes them.
+        const std::size_t start = rva - m_rva;
+        if (size != 0) {
+            const auto next = m_data.lower_bound(start);
+            if ((next != m_data.end() && next->first < start + size) ||
+                (next != m_data.begin() && std::prev(next)->second > start))
+                return unhandled("resource data entries overlap");
+            m_data.emplace(start, start + size);
+        }
+        if (!spend(size))
+            return unhandled("resources that hold more than their section");
+        const auto data = m_section.subspan(start, size);
         leaf.data.assign(data.begin(), data.end());
         return std::nullopt;
     }
 
+    // What is copied out of the section, names and data, never comes to
+    // more than the section holds.
+    bool spend(std::size_t bytes)
+    {
+        if (bytes > m_budget)
+            return false;
+        m_budget -= bytes;
+        return true;
+    }
+
     std::span<const std::uint8_t> m_section;
     std::uint32_t m_rva;
+    std::size_t m_budget;
+    std::map<std::size_t, std::size_t> m_data; // start, end
     std::set<std::size_t> m_tables;
     std::set<std::size_t> m_leaves;
     std::set<std::size_t> m_strings;

@@ -1,6 +1,7 @@
 #include "stamper.h"
 
-#include <fstream>
+#include "whole_file/whole_file.h"
+
 #include <system_error>
 
 namespace stamper {
@@ -13,29 +14,22 @@ std::string shown(const std::filesystem::path &path)
     return {text.begin(), text.end()};
 }
 
-bool write(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path &path)
+FileBytes readFile(const std::filesystem::path &path, std::size_t most, FaultKind tooLarge)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    whole_file::Read read = whole_file::read(path, most);
+    if (!read.fault)
+        return {std::move(read.bytes), std::nullopt};
+    switch (*read.fault) {
+    case whole_file::ReadFault::NotRegularFile:
+        return {{}, Fault{FaultKind::NotRegularFile, shown(path)}};
+    case whole_file::ReadFault::TooLarge:
+        return {{}, Fault{tooLarge, std::to_string(read.size) + " bytes"}};
+    case whole_file::ReadFault::Unreadable:
+        break;
+    }
+    return {{}, Fault{FaultKind::ReadFailed, shown(path)}};
 }
 
 std::optional<Fault> stampFile(const std::filesystem::path &templatePath,
@@ -45,27 +39,31 @@ std::optional<Fault> stampFile(const std::filesystem::path &templatePath,
     std::error_code error;
     if (std::filesystem::equivalent(templatePath, output, error))
         return Fault{FaultKind::OutputIsTemplate, shown(output)};
-    const auto program = readFile(templatePath);
-    if (!program)
-        return Fault{FaultKind::ReadFailed, shown(templatePath)};
-    StampResult stamped = stampCandidateList(*program, list);
+    const FileBytes program =
+        readFile(templatePath, kMaxTemplateBytes, FaultKind::TemplateTooLarge);
+    if (program.fault)
+        return program.fault;
+    StampResult stamped = stampCandidateList(program.bytes, list);
     if (stamped.fault)
         return stamped.fault;
-
     // Written beside the output, so that the rename stays on one volume and
     // replaces the output in one step.
-    std::filesystem::path partial = output;
-    partial += ".partial";
-    if (!write(partial, stamped.program)) {
-        std::filesystem::remove(partial, error);
+    if (!whole_file::write(output, stamped.program))
         return Fault{FaultKind::WriteFailed, shown(output)};
-    }
-    std::filesystem::rename(partial, output, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return Fault{FaultKind::WriteFailed, shown(output)};
-    }
     return std::nullopt;
+}
+
+std::optional<Fault> stampListFile(const std::filesystem::path &templatePath,
+                                   const std::filesystem::path &listPath,
+                                   const std::filesystem::path &output)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(listPath, output, error))
+        return Fault{FaultKind::OutputIsList, shown(output)};
+    const FileBytes list = readFile(listPath, kMaxListBytes, FaultKind::TooLarge);
+    if (list.fault)
+        return list.fault;
+    return stampFile(templatePath, list.bytes, output);
 }
 
 } // namespace stamper

@@ -52,6 +52,11 @@ std::variant<Plan, Fault> plan(std::span<const std::uint8_t> program)
         directory.size > section->rawSize)
         return Fault{FaultKind::UnhandledLayout,
                      "resources in section " + section->name + " at " + hex(directory.rva)};
+    // The slack after the tree is kept, and written out as zeros: it may be
+    // no more than the file holds of the section.
+    if (section->virtualSize > alignUp(std::uint64_t{section->rawSize}, image.fileAlignment))
+        return Fault{FaultKind::UnhandledLayout,
+                     "section " + section->name + " larger in memory than in the file"};
     plan.resources = static_cast<std::size_t>(section - image.sections.begin());
     return plan;
 }
@@ -125,7 +130,7 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
     pe::Image &image = p.image;
     pe::Section &rsrc = image.sections[p.resources];
 
-    auto read = resources::read(program.subspan(rsrc.rawAt, rsrc.rawSize), rsrc.virtualAddress);
+    auto read = resources::read(slice(program, rsrc.rawAt, rsrc.rawSize), rsrc.virtualAddress);
     if (auto *fault = std::get_if<Fault>(&read))
         return refuse(*fault);
     resources::Tree &tree = std::get<resources::Tree>(read);
@@ -158,9 +163,7 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
 
     if (!startsWithMagic(list))
         return refuse(FaultKind::BlobWithoutMagic);
-    // The image must stay well inside what 32-bit sizes and addresses hold.
-    constexpr std::size_t kMaxList = std::size_t{1} << 30;
-    if (list.size() > kMaxList)
+    if (list.size() > kMaxListBytes)
         return refuse(FaultKind::TooLarge, std::to_string(list.size()) + " bytes");
 
     leaf.data.assign(list.begin(), list.end());
@@ -173,19 +176,26 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
     rsrc.rawSize = old.rawSize % image.fileAlignment == 0
                        ? alignUp(rsrc.virtualSize, image.fileAlignment)
                        : rsrc.virtualSize;
+    // Reckoned in 64 bits, so that a list too large shows as one rather than
+    // wrapping round.
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint32_t>::max() / 2;
     for (std::size_t i = p.resources + 1; i < image.sections.size(); ++i) {
         const pe::Section &before = image.sections[i - 1];
         pe::Section &moved = image.sections[i];
-        moved.virtualAddress = alignUp(before.virtualEnd(), image.sectionAlignment);
+        const std::uint64_t address = alignUp(
+            std::uint64_t{before.virtualAddress} + before.virtualSize, image.sectionAlignment);
+        const std::uint64_t at =
+            alignUp(std::uint64_t{before.rawAt} + before.rawSize, image.fileAlignment);
+        if (address > kMost || at > kMost)
+            return refuse(FaultKind::TooLarge, std::to_string(list.size()) + " bytes");
+        moved.virtualAddress = static_cast<std::uint32_t>(address);
         if (moved.rawSize != 0)
-            moved.rawAt = alignUp(before.rawAt + before.rawSize, image.fileAlignment);
+            moved.rawAt = static_cast<std::uint32_t>(at);
     }
     const pe::Section &last = image.sections.back();
     const std::uint64_t fileSize =
         alignUp(std::uint64_t{last.rawAt} + last.rawSize, image.fileAlignment);
-    if (fileSize > std::numeric_limits<std::uint32_t>::max() / 2 ||
-        std::uint64_t{last.virtualAddress} + last.virtualSize >
-            std::numeric_limits<std::uint32_t>::max() / 2)
+    if (fileSize > kMost || std::uint64_t{last.virtualAddress} + last.virtualSize > kMost)
         return refuse(FaultKind::TooLarge, std::to_string(list.size()) + " bytes");
 
     std::vector<std::uint8_t> out(program.begin(), program.begin() + rsrc.rawAt);
@@ -196,7 +206,7 @@ StampResult stampCandidateList(std::span<const std::uint8_t> program,
         // The data as it was, from where it was.
         const pe::Section &moved = image.sections[i];
         const std::uint32_t oldAt = get32(original, moved.headerAt + 20);
-        const auto data = original.subspan(oldAt, moved.rawSize);
+        const auto data = slice(original, oldAt, moved.rawSize);
         std::copy(data.begin(), data.end(), out.begin() + moved.rawAt);
     }
     for (const pe::Section &section : image.sections) {

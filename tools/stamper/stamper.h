@@ -25,6 +25,11 @@
 
 namespace stamper {
 
+// The image must stay well inside what 32-bit sizes and addresses hold; a
+// list or a template beyond these is refused before it is read.
+inline constexpr std::size_t kMaxListBytes = std::size_t{1} << 30;
+inline constexpr std::size_t kMaxTemplateBytes = std::size_t{1} << 30;
+
 using candidates::kListMagic;
 using candidates::kListResourceName;
 
@@ -46,8 +51,11 @@ enum class FaultKind {
     TooLarge,
     // Files (stampFile)
     ReadFailed,
+    NotRegularFile,   // a folder, a device or a pipe
+    TemplateTooLarge, // more than kMaxTemplateBytes
     WriteFailed,
     OutputIsTemplate,
+    OutputIsList,
 };
 
 struct Fault {
@@ -77,8 +85,21 @@ std::optional<Fault> stampFile(const std::filesystem::path &templatePath,
                                std::span<const std::uint8_t> list,
                                const std::filesystem::path &output);
 
-// Reads a whole file; nullopt if it cannot be read.
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path &path);
+// stampFile with the list read from listPath, which is refused before it is
+// read if it is no regular file or larger than kMaxListBytes, and which the
+// output may not replace either.
+std::optional<Fault> stampListFile(const std::filesystem::path &templatePath,
+                                   const std::filesystem::path &listPath,
+                                   const std::filesystem::path &output);
+
+// Reads a whole regular file of at most most bytes, or gives the fault:
+// ReadFailed, NotRegularFile or tooLarge, with the path (or the size) in
+// its details.
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    std::optional<Fault> fault;
+};
+FileBytes readFile(const std::filesystem::path &path, std::size_t most, FaultKind tooLarge);
 
 // The PE checksum of a program file, reckoned with its own checksum field
 // taken as zero; peOffset is where its "PE\0\0" signature lies.

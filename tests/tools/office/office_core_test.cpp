@@ -4,6 +4,7 @@
 
 #include "make_program.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -80,6 +81,26 @@ TEST(Check, PutsTheTelephoneFaultAfterTheListsAndKeepsNoRows)
             << both.faults[i].chinese;
     }
     EXPECT_EQ(both.faults.back().line, 0);
+}
+
+// The window and the command read the list from its path: what the path
+// names is judged before a byte of it is read.
+TEST(ReadList, JudgesThePathBeforeReadingIt)
+{
+    const auto clean = office::readList(OFFICE_LIST);
+    ASSERT_TRUE(clean);
+    EXPECT_FALSE(clean->fault);
+    const std::string bytes(clean->bytes.begin(), clean->bytes.end());
+    EXPECT_EQ(bytes, bytesOf(OFFICE_LIST));
+
+    const auto folder = std::filesystem::path(OFFICE_LIST).parent_path();
+    const auto notAFile = office::readList(folder);
+    ASSERT_TRUE(notAFile);
+    ASSERT_TRUE(notAFile->fault);
+    EXPECT_EQ(notAFile->fault->value.kind, candidate_list::FaultKind::NotRegularFile);
+    EXPECT_TRUE(notAFile->bytes.empty());
+
+    EXPECT_FALSE(office::readList(folder / "no-such-list.csv"));
 }
 
 TEST(MakeProgram, WritesNothingForAListWithFaults)

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, RoundTrip,
 
 TEST(Stamping, GivesWhatLinkingWithTheNewListGives)
 {
-    const auto other = stamper::readFile(std::string(FIXTURE_DIR) + "/other-list.bin");
+    const auto other = stamper_test::bytesOf(std::string(FIXTURE_DIR) + "/other-list.bin");
     ASSERT_TRUE(other);
     for (const std::string name : {"fixture", "fixture-merged"}) {
         SCOPED_TRACE(name);
@@ -278,6 +278,38 @@ void setDirectory(std::vector<std::uint8_t> &file, std::size_t index, pe::Direct
 const auto unchanged = [](std::vector<std::uint8_t> &) {
 };
 
+// Where each resource data entry lies in the resource section, in the order
+// of the directory.
+void dataEntries(const std::vector<std::uint8_t> &file, std::size_t section, std::size_t table,
+                 std::vector<std::size_t> &out)
+{
+    const std::size_t count = get16(file, section + table + 12) + get16(file, section + table + 14);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t target = get32(file, section + table + 16 + 8 * i + 4);
+        if (target & 0x80000000u)
+            dataEntries(file, section, target & 0x7FFFFFFFu, out);
+        else
+            out.push_back(target);
+    }
+}
+
+// The second resource's data entry made to point at the first's data.
+void overlapResourceData(std::vector<std::uint8_t> &f)
+{
+    const pe::Section rsrc = section(headers(f), ".rsrc");
+    std::vector<std::size_t> entries;
+    dataEntries(f, rsrc.rawAt, 0, entries);
+    ASSERT_GE(entries.size(), 2u);
+    put(f, rsrc.rawAt + entries[1], get32(f, rsrc.rawAt + entries[0]));
+    put(f, rsrc.rawAt + entries[1] + 4, get32(f, rsrc.rawAt + entries[0] + 4));
+}
+
+void addSections(std::vector<std::uint8_t> &f, std::uint16_t more)
+{
+    const std::size_t at = headers(f).peAt + 6;
+    put16(f, at, static_cast<std::uint16_t>(get16(f, at) + more));
+}
+
 class Refused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, WithItsFaultAndNoProgram)
@@ -361,6 +393,45 @@ INSTANTIATE_TEST_SUITE_P(
                 FaultKind::UnhandledLayout},
         Refusal{"Overlay", "fixture", [](auto &f) { f.resize(f.size() + 512, 0x5A); },
                 FaultKind::Overlay},
+        Refusal{"Dll", "fixture",
+                [](auto &f) {
+                    const std::size_t at = headers(f).peAt + 22;
+                    put16(f, at, static_cast<std::uint16_t>(get16(f, at) | pe::kDll));
+                },
+                FaultKind::NotAProgramFile},
+        Refusal{"NotExecutable", "fixture",
+                [](auto &f) {
+                    const std::size_t at = headers(f).peAt + 22;
+                    put16(f, at, static_cast<std::uint16_t>(get16(f, at) & ~pe::kExecutableImage));
+                },
+                FaultKind::NotAProgramFile},
+        // Blamed on the template, not on the list it would no longer fit.
+        Refusal{"TwoGigabyteSectionAlignment", "fixture",
+                [](auto &f) { put(f, optional(f) + pe::kSectionAlignment, 0x80000000u); },
+                FaultKind::Damaged},
+        Refusal{"SectionCountBeyondTheTable", "fixture", [](auto &f) { addSections(f, 2); },
+                FaultKind::Damaged},
+        // Offsets past the end with no data to read there.
+        Refusal{"ResourcesWithoutDataPastTheEnd", "fixture",
+                [](auto &f) {
+                    const pe::Section rsrc = section(headers(f), ".rsrc");
+                    put(f, rsrc.headerAt + 16, 0);
+                    put(f, rsrc.headerAt + 20, 0xFFFFFF00u);
+                    const pe::Directory d = headers(f).directories[pe::kResourceDirectory];
+                    setDirectory(f, pe::kResourceDirectory, {d.rva, 0});
+                },
+                FaultKind::UnhandledLayout},
+        // Each entry's bytes would be copied: many such entries of a small
+        // file once asked for gigabytes.
+        // Its slack would be written out as zeros: a gigabyte from a small
+        // file.
+        Refusal{"ResourcesLargerInMemoryThanInTheFile", "fixture-no-relocations",
+                [](auto &f) { put(f, section(headers(f), ".rsrc").headerAt + 8, 1u << 30); },
+                FaultKind::UnhandledLayout},
+        Refusal{"OverlappingResourceData", "fixture", overlapResourceData,
+                FaultKind::UnhandledLayout},
+        Refusal{"OverlappingResourceDataMerged", "fixture-merged", overlapResourceData,
+                FaultKind::UnhandledLayout},
         Refusal{"ListWithoutItsMagic", "fixture", unchanged, FaultKind::BlobWithoutMagic,
                 [] {
                     auto list = blob(100);
@@ -379,7 +450,9 @@ TEST(Faults, EachKindReadsInEnglishAndInChinese)
                                FaultKind::Overlay,          FaultKind::SectionAfterResources,
                                FaultKind::UnhandledLayout,  FaultKind::BlobWithoutMagic,
                                FaultKind::TooLarge,         FaultKind::ReadFailed,
-                               FaultKind::WriteFailed,      FaultKind::OutputIsTemplate};
+                               FaultKind::NotRegularFile,   FaultKind::TemplateTooLarge,
+                               FaultKind::WriteFailed,      FaultKind::OutputIsTemplate,
+                               FaultKind::OutputIsList};
     std::set<std::string> englishTexts, chineseTexts;
     for (FaultKind kind : kinds) {
         const Fault fault{kind, "0x1C0"};
@@ -395,6 +468,34 @@ TEST(Faults, EachKindReadsInEnglishAndInChinese)
     }
     EXPECT_EQ(englishTexts.size(), std::size(kinds));
     EXPECT_EQ(chineseTexts.size(), std::size(kinds));
+}
+
+// The details say what is wrong where a helper can find it, even of a
+// section that has no name.
+TEST(Faults, NameWhatIsWrongInTheTemplate)
+{
+    const auto detailsOf = [](const char *name, auto change) {
+        auto program = fixture(name);
+        change(program);
+        const StampResult result = stampCandidateList(program, blob(100));
+        return result.fault ? english(*result.fault) : std::string("no fault");
+    };
+    const std::size_t count = headers(fixture("fixture")).sections.size();
+    EXPECT_EQ(detailsOf("fixture", [](auto &f) { addSections(f, 2); }),
+              "the template is damaged (addresses of section " + std::to_string(count + 1) +
+                  " (no name))");
+    EXPECT_EQ(detailsOf("fixture",
+                        [](auto &f) { put(f, optional(f) + pe::kSectionAlignment, 0x80000000u); }),
+              "the template is damaged (addresses of section .text)");
+    EXPECT_EQ(detailsOf("fixture",
+                        [](auto &f) {
+                            const std::size_t at = headers(f).peAt + 22;
+                            put16(f, at, static_cast<std::uint16_t>(get16(f, at) | pe::kDll));
+                        }),
+              "the template is not a Windows program file (a DLL)");
+    EXPECT_EQ(detailsOf("fixture", overlapResourceData),
+              "the template is laid out in a way the list cannot safely be written into "
+              "(resource data entries overlap)");
 }
 
 TEST(Faults, ASignedTemplateSaysToStampFirstThenSign)

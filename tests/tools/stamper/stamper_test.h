@@ -7,14 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace stamper_test {
 
+// A whole file, or nothing if it cannot be read.
+inline std::optional<std::vector<std::uint8_t>> bytesOf(const std::filesystem::path &path)
+{
+    auto read =
+        stamper::readFile(path, stamper::kMaxTemplateBytes, stamper::FaultKind::TemplateTooLarge);
+    if (read.fault)
+        return std::nullopt;
+    return std::move(read.bytes);
+}
+
 inline std::vector<std::uint8_t> fixture(const std::string &name)
 {
-    auto bytes = stamper::readFile(std::string(FIXTURE_DIR) + "/" + name + ".exe");
+    auto bytes = bytesOf(std::string(FIXTURE_DIR) + "/" + name + ".exe");
     EXPECT_TRUE(bytes) << "no fixture " << name;
     return bytes.value_or(std::vector<std::uint8_t>{});
 }
