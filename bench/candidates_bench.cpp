@@ -3,8 +3,8 @@
 // cost whatever the build's; and what sealing a list costs on 1, 2 and 4
 // threads. The floor of a query is one derivation alone.
 
-#include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
+#include "result_sheet/result_sheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ const std::vector<candidates::ListRow> &sheet()
         std::ostringstream bytes;
         bytes << in.rdbuf();
         std::vector<candidates::ListRow> out;
-        for (const auto &r : candidate_list::read(bytes.str()).rows)
+        for (const auto &r : result_sheet::read(bytes.str()).rows)
             out.push_back({candidates::toUtf16(r.ticket), candidates::toUtf16(r.id),
                            candidates::toUtf16(r.name), candidates::toUtf16(r.score)});
         return out;

@@ -13,7 +13,7 @@ scripts/deps.sh
 cmake --preset bench
 cmake --build build/bench -j "$JOBS"
 build/bench/bench/candidates_bench
-build/bench/bench/candidate_list_bench
+build/bench/bench/result_sheet_bench
 /usr/bin/python3 bench/list_memory.py build/bench/tools/compile-candidate-list \
   candidates/data/candidates.csv
 /usr/bin/python3 bench/idle_cpu.py build/bench/app/chengji-chaxun

@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testing"))
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 from desktop import wait_for  # noqa: E402
 from query_window import CAPTION, PANEL  # noqa: E402
 from screenshot import shoot  # noqa: E402

@@ -7,8 +7,8 @@
 // Sealing derives one key a row, on every core; on a terminal it shows how
 // far it has come. Ctrl+C stops it with nothing written (status 130).
 
-#include "candidate_list/candidate_list.h"
-#include "candidate_list/telephone.h"
+#include "result_sheet/result_sheet.h"
+#include "result_sheet/telephone.h"
 #include "sealing_cost.h"
 
 #include "whole_file/whole_file.h"
@@ -52,8 +52,8 @@ int main(int argc, char **argv)
     const std::string telephone = argv[2];
     const std::filesystem::path outPath = argv[3];
 
-    if (const auto fault = candidate_list::checkTelephone(telephone)) {
-        std::cerr << candidate_list::renderEnglish(*fault) << '\n';
+    if (const auto fault = result_sheet::checkTelephone(telephone)) {
+        std::cerr << result_sheet::renderEnglish(*fault) << '\n';
         return 1;
     }
 
@@ -62,21 +62,21 @@ int main(int argc, char **argv)
         std::cerr << outPath.string() << ": is the list itself; write the table elsewhere\n";
         return 1;
     }
-    const auto read = candidate_list::readFile(listPath);
+    const auto read = result_sheet::readFile(listPath);
     if (!read) {
         std::cerr << listPath.string() << ": cannot be read\n";
         return 1;
     }
     const auto &result = *read;
     if (!result.faults.empty()) {
-        std::cerr << candidate_list::describe(listPath.string(), result.faults) << listPath.string()
+        std::cerr << result_sheet::describe(listPath.string(), result.faults) << listPath.string()
                   << ": " << result.faults.size()
                   << (result.faults.size() == 1 ? " fault" : " faults")
                   << "; no table is built from this list\n";
         return 1;
     }
 
-    std::cerr << candidate_list::describe(listPath.string(), result.warnings);
+    std::cerr << result_sheet::describe(listPath.string(), result.warnings);
 
     std::vector<candidates::ListRow> rows;
     rows.reserve(result.rows.size());

@@ -7,8 +7,8 @@
 #include "forms.h"
 #include "program.h"
 
-#include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
+#include "result_sheet/result_sheet.h"
 #include "toolkit/built_in_data.h"
 #include "toolkit/program.h"
 #include "toolkit/qt/testing.h"
@@ -68,7 +68,7 @@ inline const std::vector<SheetRow> &sheetRows()
         const auto text = [](const std::u32string &s) {
             return q(candidates::toUtf16(s));
         };
-        for (const auto &r : candidate_list::read(bytes.str()).rows)
+        for (const auto &r : result_sheet::read(bytes.str()).rows)
             out.push_back({text(r.id), text(r.ticket), text(r.name), text(r.score)});
         return out;
     }();

@@ -7,7 +7,7 @@
 
 #include "toolkit/twips.h"
 
-#include "candidate_list/telephone.h"
+#include "result_sheet/telephone.h"
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(label);
         QString longest = QStringLiteral("0743-");
         longest +=
-            QString(static_cast<qsizetype>(candidate_list::kMaxTelephoneLength) - longest.size(),
+            QString(static_cast<qsizetype>(result_sheet::kMaxTelephoneLength) - longest.size(),
                     QLatin1Char('0'));
         longest += QStringLiteral("。");
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(longest) <=

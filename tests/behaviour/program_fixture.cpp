@@ -1,8 +1,8 @@
 #include "program_fixture.h"
 
-#include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
 #include "program.h"
+#include "result_sheet/result_sheet.h"
 #include "toolkit/built_in_data.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ std::vector<Row> readRows()
     std::ostringstream bytes;
     bytes << in.rdbuf();
     std::vector<Row> result;
-    for (const candidate_list::Row &r : candidate_list::read(bytes.str()).rows)
+    for (const result_sheet::Row &r : result_sheet::read(bytes.str()).rows)
         result.push_back({toUtf16(r.id), toUtf16(r.ticket), toUtf16(r.name), toUtf16(r.score)});
     return result;
 }

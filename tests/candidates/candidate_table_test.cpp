@@ -7,8 +7,8 @@
 // sealed here at the test cost; the list this build compiled, sealed at
 // whatever cost the build sets, is checked on a few rows.
 
-#include "candidate_list/candidate_list.h"
 #include "candidate_table.h"
+#include "result_sheet/result_sheet.h"
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -38,7 +38,7 @@ std::vector<candidates::ListRow> readCsv()
     std::ostringstream bytes;
     bytes << in.rdbuf();
     std::vector<candidates::ListRow> rows;
-    for (const auto &row : candidate_list::read(bytes.str()).rows)
+    for (const auto &row : result_sheet::read(bytes.str()).rows)
         rows.push_back(
             {toUtf16(row.ticket), toUtf16(row.id), toUtf16(row.name), toUtf16(row.score)});
     return rows;

@@ -19,7 +19,7 @@ from desktop import (SCREEN, Desktop, accessible_app, descendants,  # noqa: E402
                      extents, find_accessible, press, states, text_of, wait_for)
 from query_window import (CAPTION, CONFIRM, CONTINUE, EXIT, HELP, PANEL,  # noqa: E402
                           PROMPT, TICKET_BOX, TITLE, client_size, panel_label_place)
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 
 PROGRAM = CANDIDATES = TELEPHONE = None
 desktop = None

@@ -16,7 +16,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
 from desktop import Desktop, accessible_app, find_accessible, text_of, wait_for  # noqa: E402
 from query_window import CAPTION, CONFIRM, HELP, PANEL, TICKET_BOX, TITLE  # noqa: E402
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 
 PROGRAM = CANDIDATES = None
 

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import (PATIENCE, accessible_app, find_accessible, states, text_of,  # noqa: E402
                      wait_for)
 from query_window import CAPTION, PANEL, client_size  # noqa: E402
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 from wayland import WaylandDesktop  # noqa: E402
 
 PROGRAM = CANDIDATES = None

@@ -14,7 +14,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testing"))
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 
 PROGRAM = LIST = None
 ENCODINGS = ("utf-8", "utf-16-le", "utf-16-be", "gb18030")

@@ -3,8 +3,8 @@
 // every one-, two- and four-byte sequence and every code point, since the
 // Windows tool has no iconv to fall back on.
 
-#include "candidate_list/candidate_list.h"
-#include "candidate_list/text.h"
+#include "result_sheet/result_sheet.h"
+#include "result_sheet/text.h"
 
 #include <array>
 #include <cerrno>
@@ -47,7 +47,7 @@ private:
 std::optional<std::string> fromTables(const std::string &bytes)
 {
     std::size_t failure = 0;
-    return candidate_list::detail::gb18030ToUtf8(bytes, failure);
+    return result_sheet::detail::gb18030ToUtf8(bytes, failure);
 }
 
 std::string bytesOf(std::initializer_list<unsigned> values)
@@ -97,9 +97,9 @@ TEST(Gb18030Tables, DecodeAWholeTextAsIconvDoes)
     const std::string text = "\xD5\xC5\xCE\xB0,\x81\x40\x82\x35\x8F\x33\x95\x32\x82\x36\r\n";
     EXPECT_EQ(fromTables(text), iconv.convert(text));
     std::size_t failure = 0;
-    EXPECT_FALSE(candidate_list::detail::gb18030ToUtf8("ab\r\n\xD5\xC5\xFF", failure));
+    EXPECT_FALSE(result_sheet::detail::gb18030ToUtf8("ab\r\n\xD5\xC5\xFF", failure));
     EXPECT_EQ(failure, 6u);
-    EXPECT_FALSE(candidate_list::detail::gb18030ToUtf8("ab\x82\x35\x8F", failure));
+    EXPECT_FALSE(result_sheet::detail::gb18030ToUtf8("ab\x82\x35\x8F", failure));
     EXPECT_EQ(failure, 2u) << "a sequence cut off by the end";
 }
 
@@ -107,10 +107,10 @@ TEST(CharsetTables, HoldEveryCodePointIconvEncodes)
 {
     struct Set {
         const char *iconvName;
-        candidate_list::Charset charset;
+        result_sheet::Charset charset;
     };
-    for (const Set set : {Set{"GBK", candidate_list::Charset::Gbk},
-                          Set{"GB2312", candidate_list::Charset::Gb2312}}) {
+    for (const Set set :
+         {Set{"GBK", result_sheet::Charset::Gbk}, Set{"GB2312", result_sheet::Charset::Gb2312}}) {
         Iconv iconv(set.iconvName, "UTF-32LE");
         ASSERT_TRUE(iconv.opened());
         for (char32_t c = 0; c <= 0x10FFFF; ++c) {
@@ -118,7 +118,7 @@ TEST(CharsetTables, HoldEveryCodePointIconvEncodes)
             const auto encoded = iconv.convert(unit);
             // iconv drops the tag characters without a word: not held.
             const bool held = encoded && !encoded->empty();
-            ASSERT_EQ(candidate_list::encodable(std::u32string(1, c), set.charset), held)
+            ASSERT_EQ(result_sheet::encodable(std::u32string(1, c), set.charset), held)
                 << set.iconvName << " U+" << std::hex << static_cast<unsigned>(c);
         }
     }

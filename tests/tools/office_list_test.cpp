@@ -3,8 +3,8 @@
 // shipped one, or the office build would test nothing the default build
 // does not.
 
-#include "candidate_list/candidate_list.h"
-#include "candidate_list/text.h"
+#include "result_sheet/result_sheet.h"
+#include "result_sheet/text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -27,8 +27,7 @@ TEST(OfficeList, IsSavedAsAChineseSpreadsheetSavesIt)
 {
     const std::string bytes = bytesOf(OFFICE_LIST);
     ASSERT_FALSE(bytes.empty());
-    EXPECT_TRUE(candidate_list::detail::utf8Failure(bytes))
-        << "the list must be GB18030, not UTF-8";
+    EXPECT_TRUE(result_sheet::detail::utf8Failure(bytes)) << "the list must be GB18030, not UTF-8";
 
     const auto lines = std::count(bytes.begin(), bytes.end(), '\n');
     std::size_t crlf = 0;
@@ -38,7 +37,7 @@ TEST(OfficeList, IsSavedAsAChineseSpreadsheetSavesIt)
 
     std::size_t failure = 0;
     const auto header =
-        candidate_list::detail::gb18030ToUtf8(bytes.substr(0, bytes.find("\r\n")), failure);
+        result_sheet::detail::gb18030ToUtf8(bytes.substr(0, bytes.find("\r\n")), failure);
     ASSERT_TRUE(header);
     EXPECT_FALSE(header->starts_with("准考证号,姓名,身份证号,成绩"))
         << "the columns must stand in another order than in the shipped list: " << *header;
@@ -46,9 +45,9 @@ TEST(OfficeList, IsSavedAsAChineseSpreadsheetSavesIt)
 
 TEST(OfficeList, PassesTheChecksAndHoldsEveryKindOfRow)
 {
-    const auto office = candidate_list::read(bytesOf(OFFICE_LIST));
-    ASSERT_TRUE(office.faults.empty()) << candidate_list::describe(OFFICE_LIST, office.faults);
-    const auto shipped = candidate_list::read(bytesOf(SHIPPED_LIST));
+    const auto office = result_sheet::read(bytesOf(OFFICE_LIST));
+    ASSERT_TRUE(office.faults.empty()) << result_sheet::describe(OFFICE_LIST, office.faults);
+    const auto shipped = result_sheet::read(bytesOf(SHIPPED_LIST));
     EXPECT_LT(office.rows.size(), shipped.rows.size())
         << "a shorter list shows a test that reads past the end of its own";
 
@@ -56,8 +55,8 @@ TEST(OfficeList, PassesTheChecksAndHoldsEveryKindOfRow)
         return std::any_of(office.rows.begin(), office.rows.end(), pred);
     };
     EXPECT_TRUE(any([](const auto &r) {
-        return !candidate_list::encodable(r.name, candidate_list::Charset::Gb2312) &&
-               candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
+        return !result_sheet::encodable(r.name, result_sheet::Charset::Gb2312) &&
+               result_sheet::encodable(r.name, result_sheet::Charset::Gbk);
     })) << "a name outside GB 2312";
     EXPECT_TRUE(any([](const auto &r) { return r.id.back() == U'X'; })) << "an ID ending in X";
     EXPECT_TRUE(any([](const auto &r) { return r.score == U"0(缺考)"; })) << "an absent candidate";

@@ -3,7 +3,7 @@
 // its source path, so an office build checks the shipped file too, not the
 // office's list.
 
-#include "candidate_list/candidate_list.h"
+#include "result_sheet/result_sheet.h"
 
 #include <algorithm>
 #include <fstream>
@@ -21,23 +21,23 @@ protected:
         std::ifstream in(SHIPPED_LIST, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        s_result = candidate_list::read(bytes.str());
+        s_result = result_sheet::read(bytes.str());
     }
-    static const std::vector<candidate_list::Row> &rows() { return s_result.rows; }
+    static const std::vector<result_sheet::Row> &rows() { return s_result.rows; }
 
     template <typename Pred> static std::ptrdiff_t count(Pred pred)
     {
         return std::count_if(rows().begin(), rows().end(), pred);
     }
 
-    static candidate_list::ReadResult s_result;
+    static result_sheet::ReadResult s_result;
 };
 
-candidate_list::ReadResult ShippedList::s_result;
+result_sheet::ReadResult ShippedList::s_result;
 
 TEST_F(ShippedList, PassesTheChecksWithAllRows)
 {
-    EXPECT_TRUE(s_result.faults.empty()) << candidate_list::describe(SHIPPED_LIST, s_result.faults);
+    EXPECT_TRUE(s_result.faults.empty()) << result_sheet::describe(SHIPPED_LIST, s_result.faults);
     EXPECT_EQ(rows().size(), 2455u);
 }
 
@@ -65,7 +65,7 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
     EXPECT_EQ(count([](const auto &r) { return r.name.size() == 3; }), 1911);
     EXPECT_EQ(count([](const auto &r) { return r.name.size() == 4; }), 1);
 
-    std::map<std::u32string, std::vector<const candidate_list::Row *>> byName;
+    std::map<std::u32string, std::vector<const result_sheet::Row *>> byName;
     for (const auto &r : rows())
         byName[r.name].push_back(&r);
     EXPECT_EQ(byName.size(), 2364u);
@@ -73,7 +73,7 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
     for (const auto &[name, holders] : byName) {
         if (holders.size() < 2)
             continue;
-        EXPECT_LE(holders.size(), 4u) << candidate_list::toUtf8(name);
+        EXPECT_LE(holders.size(), 4u) << result_sheet::toUtf8(name);
         ++shared;
         sharedRows += static_cast<std::ptrdiff_t>(holders.size());
         // Candidates who share a name are still told apart by both keys.
@@ -86,12 +86,12 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
     EXPECT_EQ(sharedRows, 167);
 
     const auto gbkOnly = count([](const auto &r) {
-        return !candidate_list::encodable(r.name, candidate_list::Charset::Gb2312) &&
-               candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
+        return !result_sheet::encodable(r.name, result_sheet::Charset::Gb2312) &&
+               result_sheet::encodable(r.name, result_sheet::Charset::Gbk);
     });
     EXPECT_EQ(gbkOnly, 11);
     EXPECT_EQ(count([](const auto &r) {
-                  return !candidate_list::encodable(r.name, candidate_list::Charset::Gbk);
+                  return !result_sheet::encodable(r.name, result_sheet::Charset::Gbk);
               }),
               0);
 }
@@ -99,13 +99,13 @@ TEST_F(ShippedList, NamesHaveTheProfileOfTheResultList)
 TEST_F(ShippedList, ScoresHaveTheProfileOfTheResultList)
 {
     const std::u32string bonus = U"(退役士兵加10分)";
-    auto plain = [&](const candidate_list::Row &r) {
+    auto plain = [&](const result_sheet::Row &r) {
         return r.score.find(U'(') == std::u32string::npos;
     };
-    auto withBonus = [&](const candidate_list::Row &r) {
+    auto withBonus = [&](const result_sheet::Row &r) {
         return r.score.size() > bonus.size() && r.score.ends_with(bonus);
     };
-    auto hasPoint = [](const candidate_list::Row &r) {
+    auto hasPoint = [](const result_sheet::Row &r) {
         return r.score.find(U'.') != std::u32string::npos;
     };
     EXPECT_EQ(count([&](const auto &r) { return plain(r) && hasPoint(r); }), 1755);
@@ -120,7 +120,7 @@ TEST_F(ShippedList, ScoresHaveTheProfileOfTheResultList)
     for (const auto &r : rows()) {
         distinct.insert(r.score);
         if (plain(r)) {
-            const double value = std::stod(candidate_list::toUtf8(r.score));
+            const double value = std::stod(result_sheet::toUtf8(r.score));
             lowest = std::min(lowest, value);
             highest = std::max(highest, value);
         }

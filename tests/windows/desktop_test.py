@@ -27,7 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import wait_for  # noqa: E402
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 from query_window import CAPTION, PANEL, layout  # noqa: E402
 from wine import WineSession  # noqa: E402
 

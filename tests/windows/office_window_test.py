@@ -30,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing"))
 from desktop import wait_for  # noqa: E402
-from candidate_list import read_rows  # noqa: E402
+from result_sheet import read_rows  # noqa: E402
 from desktop_test import Snapshot  # noqa: E402
 from query_window import CAPTION as QUERY_CAPTION  # noqa: E402
 from wine import WineSession  # noqa: E402

@@ -4,7 +4,7 @@
 
 #include "check_encode_stamp.h"
 
-#include "candidate_list/telephone.h"
+#include "result_sheet/telephone.h"
 #include "sealing_cost.h"
 #include "stamper/stamper.h"
 
@@ -13,15 +13,15 @@
 namespace office {
 namespace {
 
-Fault fromChecker(const candidate_list::Fault &fault)
+Fault fromChecker(const result_sheet::Fault &fault)
 {
     return Fault{.line = fault.line,
-                 .english = candidate_list::renderEnglish(fault),
-                 .chinese = candidate_list::renderChinese(fault),
+                 .english = result_sheet::renderEnglish(fault),
+                 .chinese = result_sheet::renderChinese(fault),
                  .value = fault};
 }
 
-CheckedList fromChecker(candidate_list::ReadResult read)
+CheckedList fromChecker(result_sheet::ReadResult read)
 {
     CheckedList out;
     out.rows = std::move(read.rows);
@@ -37,12 +37,12 @@ CheckedList fromChecker(candidate_list::ReadResult read)
 
 CheckedList checkList(std::string_view bytes)
 {
-    return fromChecker(candidate_list::read(bytes));
+    return fromChecker(result_sheet::read(bytes));
 }
 
 std::optional<ListFile> readList(const std::filesystem::path &path)
 {
-    auto file = candidate_list::readFileBytes(path);
+    auto file = result_sheet::readFileBytes(path);
     if (!file)
         return std::nullopt;
     if (file->fault)
@@ -50,23 +50,23 @@ std::optional<ListFile> readList(const std::filesystem::path &path)
     return ListFile{.bytes = std::move(file->bytes), .fault = std::nullopt};
 }
 
-Fault listFault(candidate_list::FaultKind kind)
+Fault listFault(result_sheet::FaultKind kind)
 {
     return fromChecker({.kind = kind});
 }
 
 std::optional<Fault> checkTelephone(std::string_view text)
 {
-    if (auto fault = candidate_list::checkTelephone(text))
+    if (auto fault = result_sheet::checkTelephone(text))
         return fromChecker(*fault);
     return std::nullopt;
 }
 
 namespace {
 
-std::vector<candidate_list::Fault> valuesOf(const std::vector<Fault> &faults)
+std::vector<result_sheet::Fault> valuesOf(const std::vector<Fault> &faults)
 {
-    std::vector<candidate_list::Fault> values;
+    std::vector<result_sheet::Fault> values;
     values.reserve(faults.size());
     for (const auto &fault : faults)
         values.push_back(fault.value);
@@ -77,15 +77,15 @@ std::vector<candidate_list::Fault> valuesOf(const std::vector<Fault> &faults)
 
 std::string buildLog(std::string_view path, const std::vector<Fault> &faults)
 {
-    return candidate_list::describe(path, valuesOf(faults));
+    return result_sheet::describe(path, valuesOf(faults));
 }
 
 std::string clerksReport(const std::vector<Fault> &faults)
 {
-    return candidate_list::describeChinese(valuesOf(faults));
+    return result_sheet::describeChinese(valuesOf(faults));
 }
 
-Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone,
+Encoded encodeList(const std::vector<result_sheet::Row> &rows, std::string_view telephone,
                    const candidates::SealingOptions &options)
 {
     std::vector<candidates::ListRow> listRows;
@@ -101,7 +101,7 @@ Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_vie
     } catch (const std::length_error &) {
         // The checker bounds the rows and every text of a list it passes,
         // so this is only a guard.
-        return {.blob = {}, .fault = listFault(candidate_list::FaultKind::ListTooLarge)};
+        return {.blob = {}, .fault = listFault(result_sheet::FaultKind::ListTooLarge)};
     } catch (const candidates::SealingOutOfMemory &error) {
         return {.blob = {},
                 .fault = Fault{.line = 0,

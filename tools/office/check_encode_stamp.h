@@ -5,8 +5,8 @@
 // in both renderings of the checker's one renderer. The tool itself
 // (make_program.h, the window and the command) sees only these.
 
-#include "candidate_list/candidate_list.h"
 #include "list_format.h"
+#include "result_sheet/result_sheet.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,11 +25,11 @@ struct Fault {
     int line = 0;
     std::string english;
     std::string chinese;
-    candidate_list::Fault value; // the checker's own, for its report
+    result_sheet::Fault value; // the checker's own, for its report
 };
 
 struct CheckedList {
-    std::vector<candidate_list::Row> rows; // empty whenever faults is not
+    std::vector<result_sheet::Row> rows; // empty whenever faults is not
     std::vector<Fault> faults;
     std::vector<Fault> warnings; // worth a look, but they keep no program from being written
 };
@@ -45,7 +45,7 @@ struct ListFile {
 std::optional<ListFile> readList(const std::filesystem::path &path);
 
 // A fault of the list's file as a whole: missing, locked, unreadable.
-Fault listFault(candidate_list::FaultKind kind);
+Fault listFault(result_sheet::FaultKind kind);
 
 // Whether the help panel can show text as its telephone number.
 std::optional<Fault> checkTelephone(std::string_view text);
@@ -64,7 +64,7 @@ struct Encoded {
     std::vector<std::uint8_t> blob;
     std::optional<Fault> fault;
 };
-Encoded encodeList(const std::vector<candidate_list::Row> &rows, std::string_view telephone,
+Encoded encodeList(const std::vector<result_sheet::Row> &rows, std::string_view telephone,
                    const candidates::SealingOptions &options = {});
 
 struct Stamped {

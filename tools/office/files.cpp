@@ -41,25 +41,25 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path)
     return std::move(read.bytes);
 }
 
-candidate_list::FaultKind whyUnreadable(const std::wstring &path)
+result_sheet::FaultKind whyUnreadable(const std::wstring &path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
-        return candidate_list::FaultKind::ListUnreadable;
+        return result_sheet::FaultKind::ListUnreadable;
     }
     switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
-        return candidate_list::FaultKind::ListMissing;
+        return result_sheet::FaultKind::ListMissing;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return candidate_list::FaultKind::ListLocked;
+        return result_sheet::FaultKind::ListLocked;
     default:
-        return candidate_list::FaultKind::ListUnreadable;
+        return result_sheet::FaultKind::ListUnreadable;
     }
 }
 

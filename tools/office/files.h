@@ -4,7 +4,7 @@
 // template only ever opened for reading, and a new program written beside its
 // final name and moved there whole, so no half-written .exe is ever left.
 
-#include "candidate_list/candidate_list.h"
+#include "result_sheet/result_sheet.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +25,7 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::wstring &path);
 // Why readFile could not read path: ListMissing, ListLocked (open in a
 // program that shares it with no one, as Excel and WPS open a sheet) or
 // ListUnreadable.
-candidate_list::FaultKind whyUnreadable(const std::wstring &path);
+result_sheet::FaultKind whyUnreadable(const std::wstring &path);
 
 // Whether both paths name one existing file (by its volume and file index,
 // so another spelling or a link of the same file counts too).

@@ -97,7 +97,7 @@ TEST(ReadList, JudgesThePathBeforeReadingIt)
     const auto notAFile = office::readList(folder);
     ASSERT_TRUE(notAFile);
     ASSERT_TRUE(notAFile->fault);
-    EXPECT_EQ(notAFile->fault->value.kind, candidate_list::FaultKind::NotRegularFile);
+    EXPECT_EQ(notAFile->fault->value.kind, result_sheet::FaultKind::NotRegularFile);
     EXPECT_TRUE(notAFile->bytes.empty());
 
     EXPECT_FALSE(office::readList(folder / "no-such-list.csv"));

@@ -7,7 +7,7 @@
 #include <iconv.h>
 #include <stdexcept>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 namespace {
 
 constexpr const char *kCodePoints =
@@ -81,4 +81,4 @@ std::u32string utf8ToCodePoints(std::string_view utf8)
     return out;
 }
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail

@@ -2,7 +2,7 @@
 // (each fault found and put into words), a list too long to fit, and a list
 // whose every row is faulty, with the size of the report the build prints.
 
-#include "candidate_list/candidate_list.h"
+#include "result_sheet/result_sheet.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -20,7 +20,7 @@ std::string listOf(std::size_t rows, Fault fault)
     for (std::size_t i = 0; i < rows; ++i) {
         std::snprintf(body, sizeof body, "4310211990%04zu%03zu", i / 1000, i % 1000);
         const std::u32string digits(body, body + 17);
-        const char check = candidate_list::checkCharacter(digits);
+        const char check = result_sheet::checkCharacter(digits);
         std::snprintf(body + 17, sizeof body - 17, "%c",
                       fault == Fault::Id ? "01"[check == '0'] : check);
         std::string ticket = std::to_string(20200000000 + i);
@@ -44,7 +44,7 @@ void CheckGoodRows(benchmark::State &state)
     const auto rows = static_cast<std::size_t>(state.range(0));
     const std::string bytes = listOf(rows, Fault::None);
     for (auto _ : state) {
-        const auto result = candidate_list::read(bytes);
+        const auto result = result_sheet::read(bytes);
         if (!result.faults.empty())
             state.SkipWithError("a good row has a fault");
         benchmark::DoNotOptimize(result);
@@ -60,8 +60,8 @@ void CheckFaultyRows(benchmark::State &state, Fault fault)
     const std::string bytes = listOf(rows, fault);
     std::size_t reportBytes = 0;
     for (auto _ : state) {
-        const auto result = candidate_list::read(bytes);
-        const std::string report = candidate_list::describe("list.csv", result.faults);
+        const auto result = result_sheet::read(bytes);
+        const std::string report = result_sheet::describe("list.csv", result.faults);
         reportBytes = report.size();
         benchmark::DoNotOptimize(report);
     }
@@ -85,7 +85,7 @@ void CheckTooManyRows(benchmark::State &state)
     const auto rows = static_cast<std::size_t>(state.range(0));
     const std::string bytes = listOf(rows, Fault::None);
     for (auto _ : state)
-        benchmark::DoNotOptimize(candidate_list::read(bytes));
+        benchmark::DoNotOptimize(result_sheet::read(bytes));
     state.counters["list_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(CheckTooManyRows)->Arg(32767)->Arg(131068)->Unit(benchmark::kMillisecond);

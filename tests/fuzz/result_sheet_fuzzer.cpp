@@ -5,7 +5,7 @@
 // windows can draw among them. The messages quote the input's texts with
 // their control characters written out.
 
-#include "candidate_list/candidate_list.h"
+#include "result_sheet/result_sheet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +14,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const auto result =
-        candidate_list::read(std::string_view(reinterpret_cast<const char *>(data), size));
+        result_sheet::read(std::string_view(reinterpret_cast<const char *>(data), size));
     const bool valid = result.faults.empty();
     if (valid == result.rows.empty())
         std::abort();
-    if (!valid && candidate_list::describe("fuzz.csv", result.faults).empty())
+    if (!valid && result_sheet::describe("fuzz.csv", result.faults).empty())
         std::abort();
     // No rendering carries a control character of the input: each would act
     // in the terminal or the box that shows it.
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     for (const auto *faults : {&result.faults, &result.warnings})
         for (const auto &fault : *faults)
-            if (!plain(candidate_list::renderEnglish(fault)) ||
-                !plain(candidate_list::renderChinese(fault)))
+            if (!plain(result_sheet::renderEnglish(fault)) ||
+                !plain(result_sheet::renderChinese(fault)))
                 std::abort();
     // The sheet's row is never past the file's line it starts on.
     for (const auto &fault : result.faults)
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &row : result.rows) {
         if (row.ticket.size() != 11 || row.id.size() != 18 || row.name.size() < 2 ||
             row.name.size() > 4 || row.score.empty() ||
-            static_cast<char32_t>(candidate_list::checkCharacter(row.id)) != row.id[17] ||
-            !candidate_list::encodable(row.name, candidate_list::Charset::Gbk))
+            static_cast<char32_t>(result_sheet::checkCharacter(row.id)) != row.id[17] ||
+            !result_sheet::encodable(row.name, result_sheet::Charset::Gbk))
             std::abort();
     }
     return 0;

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 namespace {
 
 struct Functions {
@@ -91,9 +91,9 @@ bool csvLibraryLoaded()
     return functions().complete();
 }
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail
 
-using candidate_list::detail::functions;
+using result_sheet::detail::functions;
 
 extern "C" {
 

@@ -1,5 +1,5 @@
-#include "candidate_list/candidate_list.h"
-#include "candidate_list/telephone.h"
+#include "result_sheet/result_sheet.h"
+#include "result_sheet/telephone.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using candidate_list::read;
+using result_sheet::read;
 
 const std::string kHeader = "准考证号,姓名,身份证号,成绩\n";
 // The same header as a Chinese Windows desktop saves it, in GB18030.
@@ -26,7 +26,7 @@ const std::string kRowD = "20200100104,王喆,431024199506070245,61\n";
 
 std::string faultsOf(const std::string &bytes)
 {
-    return candidate_list::describe("list.csv", read(bytes).faults);
+    return result_sheet::describe("list.csv", read(bytes).faults);
 }
 
 std::string repeated(const std::string &text, std::size_t times)
@@ -67,8 +67,8 @@ TEST_P(RejectedList, ReportsEveryFaultInEnglishAndChinese)
     const auto &c = GetParam();
     const auto result = read(c.bytes);
     EXPECT_TRUE(result.rows.empty()) << "no table may be built from a bad list";
-    EXPECT_EQ(linesOf(candidate_list::describe("list.csv", result.faults)), c.english);
-    EXPECT_EQ(linesOf(candidate_list::describeChinese(result.faults)), c.chinese);
+    EXPECT_EQ(linesOf(result_sheet::describe("list.csv", result.faults)), c.english);
+    EXPECT_EQ(linesOf(result_sheet::describeChinese(result.faults)), c.chinese);
 }
 
 // A clerk reads only the Chinese: every sentence names the line and column it
@@ -76,13 +76,13 @@ TEST_P(RejectedList, ReportsEveryFaultInEnglishAndChinese)
 TEST_P(RejectedList, ChineseNamesLineAndColumn)
 {
     for (const auto &fault : read(GetParam().bytes).faults) {
-        const std::string sentence = candidate_list::renderChinese(fault);
+        const std::string sentence = result_sheet::renderChinese(fault);
         if (fault.row > 0) {
             EXPECT_TRUE(sentence.starts_with("第" + std::to_string(fault.row) + "行")) << sentence;
         }
-        const std::string_view headers[] = {"", candidate_list::kTicketHeader,
-                                            candidate_list::kNameHeader, candidate_list::kIdHeader,
-                                            candidate_list::kScoreHeader};
+        const std::string_view headers[] = {"", result_sheet::kTicketHeader,
+                                            result_sheet::kNameHeader, result_sheet::kIdHeader,
+                                            result_sheet::kScoreHeader};
         EXPECT_NE(sentence.find(headers[static_cast<int>(fault.column)]), std::string::npos)
             << sentence;
         EXPECT_TRUE(sentence.ends_with("。")) << sentence;
@@ -326,9 +326,9 @@ std::string readFile(const std::string &path)
     return out.str();
 }
 
-void expectFourRows(const candidate_list::ReadResult &result)
+void expectFourRows(const result_sheet::ReadResult &result)
 {
-    ASSERT_TRUE(result.faults.empty()) << candidate_list::describe("list.csv", result.faults);
+    ASSERT_TRUE(result.faults.empty()) << result_sheet::describe("list.csv", result.faults);
     ASSERT_EQ(result.rows.size(), 4u);
     EXPECT_EQ(result.rows[0].ticket, U"20200100101");
     EXPECT_EQ(result.rows[1].id, U"43102119920315002X");
@@ -389,8 +389,8 @@ TEST(AcceptedList, RowsPaddedOutToTheLastColumn)
 
     const auto shortRow = read(kHeader + "20200100101,张伟,,\n");
     ASSERT_EQ(shortRow.faults.size(), 2u);
-    EXPECT_EQ(shortRow.faults[0].kind, candidate_list::FaultKind::EmptyValue);
-    EXPECT_EQ(shortRow.faults[1].kind, candidate_list::FaultKind::EmptyValue);
+    EXPECT_EQ(shortRow.faults[0].kind, result_sheet::FaultKind::EmptyValue);
+    EXPECT_EQ(shortRow.faults[1].kind, result_sheet::FaultKind::EmptyValue);
     EXPECT_EQ(faultsOf(kHeader + "20200100101,\n"),
               "list.csv:2: the row has 2 fields, but 身份证号 is field 3\n");
 }
@@ -402,7 +402,7 @@ std::string rowsOfCount(std::size_t count, const std::string &score = "60")
     for (std::size_t i = 0; i < count; ++i) {
         std::snprintf(body, sizeof body, "4310211990%04zu%03zu", i / 1000, i % 1000);
         const std::u32string digits(body, body + 17);
-        std::snprintf(body + 17, sizeof body - 17, "%c", candidate_list::checkCharacter(digits));
+        std::snprintf(body + 17, sizeof body - 17, "%c", result_sheet::checkCharacter(digits));
         bytes += "2020" + std::string(7 - std::to_string(i).size(), '0') + std::to_string(i) +
                  ",张伟," + body + "," + score + "\n";
     }
@@ -411,11 +411,11 @@ std::string rowsOfCount(std::size_t count, const std::string &score = "60")
 
 TEST(ListSize, SixteenBitRowPositionBoundsTheList)
 {
-    const auto largest = read(rowsOfCount(candidate_list::kMaxRows));
-    EXPECT_TRUE(largest.faults.empty()) << candidate_list::describe("list.csv", largest.faults);
-    EXPECT_EQ(largest.rows.size(), candidate_list::kMaxRows);
+    const auto largest = read(rowsOfCount(result_sheet::kMaxRows));
+    EXPECT_TRUE(largest.faults.empty()) << result_sheet::describe("list.csv", largest.faults);
+    EXPECT_EQ(largest.rows.size(), result_sheet::kMaxRows);
 
-    EXPECT_EQ(faultsOf(rowsOfCount(candidate_list::kMaxRows + 1)),
+    EXPECT_EQ(faultsOf(rowsOfCount(result_sheet::kMaxRows + 1)),
               "list.csv: the list holds 32767 candidates; at most 32766 fit the 16-bit row "
               "position: split the list and make a program of each part\n");
 }
@@ -424,12 +424,12 @@ TEST(ListSize, SixteenBitRowPositionBoundsTheList)
 // checked: their faults would only bury the one that matters.
 TEST(ListSize, TooLongIsRefusedBeforeItsRowsAreChecked)
 {
-    const auto result = read(rowsOfCount(candidate_list::kMaxRows + 5, "bad"));
-    ASSERT_EQ(result.faults.size(), 1u) << candidate_list::describe("list.csv", result.faults);
-    EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::TooManyRows);
-    EXPECT_EQ(result.faults[0].number, candidate_list::kMaxRows + 5);
+    const auto result = read(rowsOfCount(result_sheet::kMaxRows + 5, "bad"));
+    ASSERT_EQ(result.faults.size(), 1u) << result_sheet::describe("list.csv", result.faults);
+    EXPECT_EQ(result.faults[0].kind, result_sheet::FaultKind::TooManyRows);
+    EXPECT_EQ(result.faults[0].number, result_sheet::kMaxRows + 5);
     EXPECT_EQ(
-        candidate_list::renderChinese(result.faults[0]),
+        result_sheet::renderChinese(result.faults[0]),
         "名单有32771名考生，太多了：一个查询程序最多只能有32766名。请把名单分成几份，每份分别生成"
         "查询程序。");
 }
@@ -438,19 +438,19 @@ TEST(LongReport, ShowsTheFirstHundredFaultsAndTheirNumber)
 {
     const auto result = read(rowsOfCount(250, "bad"));
     ASSERT_EQ(result.faults.size(), 250u);
-    const auto english = linesOf(candidate_list::describe("list.csv", result.faults));
-    ASSERT_EQ(english.size(), candidate_list::kShownFaults + 1);
+    const auto english = linesOf(result_sheet::describe("list.csv", result.faults));
+    ASSERT_EQ(english.size(), result_sheet::kShownFaults + 1);
     EXPECT_TRUE(english[99].starts_with("list.csv:101: 成绩 \"bad\" is not a score"))
         << english[99];
     EXPECT_EQ(english.back(), "list.csv: the first 100 of 250 faults are listed");
-    const auto chinese = linesOf(candidate_list::describeChinese(result.faults));
-    ASSERT_EQ(chinese.size(), candidate_list::kShownFaults + 1);
+    const auto chinese = linesOf(result_sheet::describeChinese(result.faults));
+    ASSERT_EQ(chinese.size(), result_sheet::kShownFaults + 1);
     EXPECT_TRUE(chinese[99].starts_with("第101行的成绩“bad”写法不对")) << chinese[99];
     EXPECT_EQ(chinese.back(), "共有250处错误，以上只列出前100处。");
 
     EXPECT_EQ(
-        linesOf(candidate_list::describe("list.csv", read(rowsOfCount(100, "bad")).faults)).size(),
-        candidate_list::kShownFaults)
+        linesOf(result_sheet::describe("list.csv", read(rowsOfCount(100, "bad")).faults)).size(),
+        result_sheet::kShownFaults)
         << "a hundred faults are all listed, with no note";
 }
 
@@ -460,12 +460,12 @@ TEST(FaultValue, HoldsLineColumnKindAndText)
     const auto result = read(kHeader + kRowA + "20200100102,李秀英,431021199203150023,0(缺考)\n");
     ASSERT_EQ(result.faults.size(), 1u);
     EXPECT_EQ(result.faults[0],
-              (candidate_list::Fault{.line = 3,
-                                     .row = 3,
-                                     .column = candidate_list::Column::Id,
-                                     .kind = candidate_list::FaultKind::IdWrongCheckCharacter,
-                                     .text = U"431021199203150023",
-                                     .character = U'X'}));
+              (result_sheet::Fault{.line = 3,
+                                   .row = 3,
+                                   .column = result_sheet::Column::Id,
+                                   .kind = result_sheet::FaultKind::IdWrongCheckCharacter,
+                                   .text = U"431021199203150023",
+                                   .character = U'X'}));
 }
 
 // A row whose first field is quoted over several lines is named by the line
@@ -476,7 +476,7 @@ TEST(FaultValue, RowSpanningLinesIsNamedByItsFirstLine)
         read(kHeader + kRowA + "\"20200\n100102\",李秀英,43102119920315002X,0(缺考)\n");
     ASSERT_EQ(result.faults.size(), 1u);
     EXPECT_EQ(result.faults[0].line, 3);
-    EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::ContainsSpace);
+    EXPECT_EQ(result.faults[0].kind, result_sheet::FaultKind::ContainsSpace);
 }
 
 struct TelephoneCase {
@@ -504,19 +504,19 @@ TEST(Telephone, DigitsOneHyphenDigits)
         {"0743-1234567890123456", false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(candidate_list::acceptableTelephone(c.telephone), c.acceptable) << c.telephone;
-        EXPECT_EQ(candidate_list::checkTelephone(c.telephone).has_value(), !c.acceptable)
+        EXPECT_EQ(result_sheet::acceptableTelephone(c.telephone), c.acceptable) << c.telephone;
+        EXPECT_EQ(result_sheet::checkTelephone(c.telephone).has_value(), !c.acceptable)
             << c.telephone;
     }
-    const auto fault = candidate_list::checkTelephone("0743 1234567");
+    const auto fault = result_sheet::checkTelephone("0743 1234567");
     ASSERT_TRUE(fault);
-    EXPECT_EQ(candidate_list::renderEnglish(*fault),
+    EXPECT_EQ(result_sheet::renderEnglish(*fault),
               "the telephone number \"0743 1234567\" is not ASCII digits, one hyphen, ASCII "
               "digits, as 0743-1234567");
-    EXPECT_EQ(candidate_list::renderChinese(*fault),
+    EXPECT_EQ(result_sheet::renderChinese(*fault),
               "联系电话“0743 1234567”写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-"
               "1234567。");
-    EXPECT_EQ(candidate_list::renderChinese(*candidate_list::checkTelephone("\xFF-1")),
+    EXPECT_EQ(result_sheet::renderChinese(*result_sheet::checkTelephone("\xFF-1")),
               "联系电话“\uFFFD-1”写法不对，应为区号、一个减号、号码，都用半角数字，例如0743-"
               "1234567。");
 }
@@ -535,9 +535,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    static candidate_list::Fault onlyFault(const std::filesystem::path &path)
+    static result_sheet::Fault onlyFault(const std::filesystem::path &path)
     {
-        const auto result = candidate_list::readFile(path);
+        const auto result = result_sheet::readFile(path);
         if (!result || result->faults.size() != 1 || !result->rows.empty()) {
             ADD_FAILURE() << path << " was not refused with one fault";
             return {};
@@ -552,10 +552,10 @@ TEST_F(ListFile, ReadsTheListInAFile)
 {
     const std::string bytes = kHeader + kRowA + kRowB + kRowC + kRowD;
     std::ofstream(folder / "list.csv", std::ios::binary) << bytes;
-    const auto result = candidate_list::readFile(folder / "list.csv");
+    const auto result = result_sheet::readFile(folder / "list.csv");
     ASSERT_TRUE(result);
     expectFourRows(*result);
-    EXPECT_FALSE(candidate_list::readFile(folder / "missing.csv"));
+    EXPECT_FALSE(result_sheet::readFile(folder / "missing.csv"));
 }
 
 TEST_F(ListFile, RefusesWhatIsNoRegularFile)
@@ -569,11 +569,11 @@ TEST_F(ListFile, RefusesWhatIsNoRegularFile)
     for (const auto &path : paths) {
         SCOPED_TRACE(path);
         const auto fault = onlyFault(path);
-        EXPECT_EQ(fault.kind, candidate_list::FaultKind::NotRegularFile);
-        EXPECT_EQ(candidate_list::describe("list.csv", {fault}),
+        EXPECT_EQ(fault.kind, result_sheet::FaultKind::NotRegularFile);
+        EXPECT_EQ(result_sheet::describe("list.csv", {fault}),
                   "list.csv: is a folder, a device or a pipe, not a file; give the CSV file "
                   "itself\n");
-        EXPECT_EQ(candidate_list::renderChinese(fault),
+        EXPECT_EQ(result_sheet::renderChinese(fault),
                   "这不是一个文件（是文件夹、设备或管道），请选择成绩表另存成的CSV文件。");
     }
 }
@@ -586,21 +586,21 @@ TEST_F(ListFile, RefusesAFileTooLargeForAList)
     std::ofstream(path, std::ios::binary) << kHeader;
     std::filesystem::resize_file(path, std::uintmax_t{16} << 30);
     const auto fault = onlyFault(path);
-    EXPECT_EQ(fault.kind, candidate_list::FaultKind::FileTooLarge);
+    EXPECT_EQ(fault.kind, result_sheet::FaultKind::FileTooLarge);
     EXPECT_EQ(fault.number, std::size_t{16} << 30);
-    EXPECT_EQ(candidate_list::describe("list.csv", {fault}),
+    EXPECT_EQ(result_sheet::describe("list.csv", {fault}),
               "list.csv: the file is 17179869184 bytes, more than the 67108864 a list may be "
               "(the most rows it can hold take a few MB); delete any empty rows and columns "
               "beyond the data and save it again\n");
-    EXPECT_EQ(candidate_list::renderChinese(fault),
+    EXPECT_EQ(result_sheet::renderChinese(fault),
               "这个文件有16384MB，超过了名单文件的上限64MB（最多的考生也只占几MB），"
               "不像是考生名单。如果表格在数据之外还有空行或空列，请删去后重新另存为CSV。");
 
     // The bound itself is still read, and the file judged by its bytes.
-    std::filesystem::resize_file(path, candidate_list::kMaxFileBytes);
-    EXPECT_NE(onlyFault(path).kind, candidate_list::FaultKind::FileTooLarge);
-    std::filesystem::resize_file(path, candidate_list::kMaxFileBytes + 1);
-    EXPECT_EQ(onlyFault(path).number, candidate_list::kMaxFileBytes + 1);
+    std::filesystem::resize_file(path, result_sheet::kMaxFileBytes);
+    EXPECT_NE(onlyFault(path).kind, result_sheet::FaultKind::FileTooLarge);
+    std::filesystem::resize_file(path, result_sheet::kMaxFileBytes + 1);
+    EXPECT_EQ(onlyFault(path).number, result_sheet::kMaxFileBytes + 1);
 }
 
 // What the clerk reads for a number of another kind than the office's, so
@@ -609,24 +609,24 @@ TEST(Telephone, SaysWhatIsWantedInstead)
 {
     const struct {
         const char *telephone;
-        candidate_list::FaultKind kind;
+        result_sheet::FaultKind kind;
         const char *chinese;
     } cases[] = {
-        {"", candidate_list::FaultKind::TelephoneMissing,
+        {"", result_sheet::FaultKind::TelephoneMissing,
          "请填写联系电话：区号、一个减号、号码，都用半角数字，例如0743-1234567。"},
-        {"138-1234-5678", candidate_list::FaultKind::TelephoneMobile,
+        {"138-1234-5678", result_sheet::FaultKind::TelephoneMobile,
          "联系电话“138-1234-5678”是手机号码。这里要填本机构带区号的办公电话：区号、一个减号、号码，"
          "例如0743-1234567。"},
-        {"0743-1234567890123456", candidate_list::FaultKind::TelephoneTooLong,
+        {"0743-1234567890123456", result_sheet::FaultKind::TelephoneTooLong,
          "联系电话“0743-1234567890123456”太长：最多20个字符，否则说明窗口里一行放不下。"},
     };
     for (const auto &c : cases) {
-        const auto fault = candidate_list::checkTelephone(c.telephone);
+        const auto fault = result_sheet::checkTelephone(c.telephone);
         ASSERT_TRUE(fault) << c.telephone;
         EXPECT_EQ(fault->kind, c.kind) << c.telephone;
-        EXPECT_EQ(candidate_list::renderChinese(*fault), c.chinese);
+        EXPECT_EQ(result_sheet::renderChinese(*fault), c.chinese);
     }
-    EXPECT_EQ(candidate_list::kMaxTelephoneLength, 20u) << "the number the messages give";
+    EXPECT_EQ(result_sheet::kMaxTelephoneLength, 20u) << "the number the messages give";
 }
 
 // A list saved with tabs is one field a line; it is told as a whole, once.
@@ -635,8 +635,8 @@ TEST(Header, SplitByTabsIsToldOnce)
     const auto result =
         read("准考证号\t姓名\t身份证号\t成绩\n20200100101\t张伟\t431021199001010010\t80.8\n");
     ASSERT_EQ(result.faults.size(), 1u);
-    EXPECT_EQ(result.faults[0].kind, candidate_list::FaultKind::HeaderNotCommaSeparated);
-    EXPECT_NE(candidate_list::renderChinese(result.faults[0]).find("是用制表符分隔的"),
+    EXPECT_EQ(result.faults[0].kind, result_sheet::FaultKind::HeaderNotCommaSeparated);
+    EXPECT_NE(result_sheet::renderChinese(result.faults[0]).find("是用制表符分隔的"),
               std::string::npos);
 }
 
@@ -646,7 +646,7 @@ std::string idEndingInZeros(int n)
 {
     for (int seq = 0;; ++seq) {
         const std::string first = "43102219950" + std::to_string(3181 + seq) + "00";
-        if (candidate_list::checkCharacter(std::u32string(first.begin(), first.end())) == '0' &&
+        if (result_sheet::checkCharacter(std::u32string(first.begin(), first.end())) == '0' &&
             --n < 0)
             return first + "0";
     }
@@ -662,11 +662,11 @@ TEST(Warnings, IdNumbersEndingInZerosAreNamedWhereThereAreMany)
     ASSERT_EQ(result.warnings.size(), 2u);
     EXPECT_EQ(result.warnings[1].line, 4);
     EXPECT_EQ(
-        linesOf(candidate_list::describeChinese(result.warnings))[1],
+        linesOf(result_sheet::describeChinese(result.warnings))[1],
         "请核对：第4行的身份证号“" + idEndingInZeros(1) +
             "”以000结尾。名单里有2个身份证号以000结尾，多得不寻常：Excel把身份证号当成数字时，"
             "会把末三位变成000。");
-    EXPECT_EQ(linesOf(candidate_list::describe("list.csv", result.warnings))[0],
+    EXPECT_EQ(linesOf(result_sheet::describe("list.csv", result.warnings))[0],
               "list.csv:2: warning: 身份证号 \"" + idEndingInZeros(0) +
                   "\" ends in 000, as 2 of the 3 ID numbers do: a spreadsheet that held them as "
                   "numbers turned their last three digits into 000; check it against the original "

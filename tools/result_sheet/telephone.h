@@ -5,13 +5,13 @@
 // code. The build and the office's tool both hold a number to this before it
 // goes into a program file.
 
-#include "candidate_list.h"
+#include "result_sheet.h"
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace candidate_list {
+namespace result_sheet {
 
 // The help panel's last line holds the number after its words; longer than
 // this and the number runs past the panel's edge.
@@ -23,4 +23,4 @@ bool acceptableTelephone(std::string_view text);
 // not shown as U+FFFD).
 std::optional<Fault> checkTelephone(std::string_view text);
 
-} // namespace candidate_list
+} // namespace result_sheet

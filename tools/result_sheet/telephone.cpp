@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace candidate_list {
+namespace result_sheet {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::optional<Fault> checkTelephone(std::string_view text)
     return Fault{.kind = FaultKind::TelephoneNotShaped, .text = std::move(shown)};
 }
 
-} // namespace candidate_list
+} // namespace result_sheet

@@ -1,4 +1,4 @@
-#include "candidate_list.h"
+#include "result_sheet.h"
 
 #include "csv_library.h"
 #include "text.h"
@@ -12,7 +12,7 @@
 #include <limits>
 #include <unordered_map>
 
-namespace candidate_list {
+namespace result_sheet {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -1089,4 +1089,4 @@ std::string toUtf8(std::u32string_view text)
     return detail::codePointsToUtf8(text);
 }
 
-} // namespace candidate_list
+} // namespace result_sheet

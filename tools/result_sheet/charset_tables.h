@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 
 inline constexpr char32_t kInvalid = 0xFFFFFFFF;
 // A byte or two that only begin a longer sequence.
@@ -42,4 +42,4 @@ inline std::string fourBytesOf(std::uint32_t linear)
 extern const std::array<std::uint64_t, 1024> kGbkBmp;
 extern const std::array<std::uint64_t, 1024> kGb2312Bmp;
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail

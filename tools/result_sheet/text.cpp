@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 
 std::size_t lineEnd(std::string_view text, std::size_t start)
 {
@@ -110,4 +110,4 @@ bool inGb2312(char32_t c)
     return inBmpSet(kGb2312Bmp, c);
 }
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail

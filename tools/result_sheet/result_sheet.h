@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace candidate_list {
+namespace result_sheet {
 
 // The office's own column names, as the header row must carry them.
 inline constexpr std::string_view kTicketHeader = "准考证号";
@@ -161,4 +161,4 @@ bool encodable(std::u32string_view text, Charset charset);
 
 std::string toUtf8(std::u32string_view text);
 
-} // namespace candidate_list
+} // namespace result_sheet

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 
 inline constexpr std::string_view kCsvLibraryFile = "libcsv.dll";
 
@@ -24,4 +24,4 @@ constexpr bool csvLibraryLoaded()
 }
 #endif
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 
 // Where the line that starts at start ends, past its line break: LF, CRLF,
 // or CR alone, as old Mac exports end their lines.
@@ -33,4 +33,4 @@ void appendUtf8(std::string &out, char32_t c);
 bool inGbk(char32_t c);
 bool inGb2312(char32_t c);
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <windows.h>
 
-namespace candidate_list::detail {
+namespace result_sheet::detail {
 namespace {
 
 // Null when the bytes are not UTF-8 (MB_ERR_INVALID_CHARS refuses overlong
@@ -62,4 +62,4 @@ std::u32string utf8ToCodePoints(std::string_view utf8)
     return out;
 }
 
-} // namespace candidate_list::detail
+} // namespace result_sheet::detail
