@@ -95,19 +95,7 @@ bool writeWhole(const std::wstring &path, std::span<const std::uint8_t> bytes)
 
 std::wstring toolPath()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return path;
+    return whole_file::runningProgram().wstring();
 }
 
 std::wstring toolFolder()

@@ -5,6 +5,8 @@
 
 #include "csv_library.h"
 
+#include "whole_file/whole_file.h"
+
 #include <csv.h>
 
 #ifndef NOMINMAX
@@ -12,6 +14,7 @@
 #endif
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 namespace result_sheet::detail {
@@ -34,20 +37,10 @@ struct Functions {
 
 std::wstring besideTheProgram(std::string_view file)
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    path.resize(path.find_last_of(L"\\/") + 1);
-    return path + std::wstring(file.begin(), file.end());
+    const std::filesystem::path program = whole_file::runningProgram();
+    if (program.empty())
+        return {};
+    return (program.parent_path() / std::wstring(file.begin(), file.end())).wstring();
 }
 
 template <typename Function> void find(HMODULE library, const char *name, Function &function)

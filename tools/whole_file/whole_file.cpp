@@ -136,6 +136,22 @@ Read read(int file, std::uint64_t most)
 
 #ifdef _WIN32
 
+std::filesystem::path runningProgram()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 Read read(const std::filesystem::path &path, std::uint64_t most)
 {
     // Backup semantics, so that a folder opens too and is named for what it is.
@@ -182,6 +198,12 @@ bool write(const std::filesystem::path &path, std::span<const std::uint8_t> byte
 }
 
 #else
+
+std::filesystem::path runningProgram()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+}
 
 Read read(const std::filesystem::path &path, std::uint64_t most)
 {

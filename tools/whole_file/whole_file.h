@@ -37,4 +37,9 @@ Read read(const std::filesystem::path &path, std::uint64_t most);
 // removed and path as it was.
 bool write(const std::filesystem::path &path, std::span<const std::uint8_t> bytes);
 
+// The running program's own file, by its full path, for what must be found
+// beside it and for never writing over it; empty where the system cannot
+// tell.
+std::filesystem::path runningProgram();
+
 } // namespace whole_file
