@@ -85,7 +85,9 @@ class OfficeCommandTest(unittest.TestCase):
         return "C:\\lists\\" + name
 
     def tool(self, *args):
-        return session.run("C:\\kit\\tool.exe", *args, timeout=120)
+        # The kit's tool seals at the cost it ships with: the build's whole list takes minutes
+        # on a busy machine of two cores.
+        return session.run("C:\\kit\\tool.exe", *args, timeout=900)
 
     def test_faulty_lists_give_the_compilers_faults_and_write_nothing(self):
         for list_path in BAD:
