@@ -294,8 +294,11 @@ class Desktop:
         return process, window
 
     def x(self, *args):
-        """Runs an X tool and returns what it printed."""
-        return subprocess.run(args, env=self.env, capture_output=True, text=True).stdout
+        """Runs an X tool and returns what it printed. Bounded, so that a tool stuck on a
+        server that stopped answering fails the test by its name instead of holding it until
+        the test's own time runs out, with nothing said."""
+        return subprocess.run(args, env=self.env, capture_output=True, text=True,
+                              timeout=PATIENCE).stdout
 
     # --- windows -----------------------------------------------------------
 
