@@ -10,8 +10,11 @@ pictures of the screen ImageMagick's import, the workspaces wmctrl.
 
 import os
 import re
+import signal
 import subprocess
+import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -48,6 +51,11 @@ WINDOW_MANAGER_ENVIRONMENT = {
 PATIENCE = 30.0
 
 
+# How long a child that GNOME Shell forks may stay the shell's own program before it is taken for
+# one stuck in its set-up (ShellForks): one that execs does so at once.
+STUCK_FORK = 5.0
+
+
 def wait_for(predicate, timeout=PATIENCE, interval=0.02, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -57,6 +65,68 @@ def wait_for(predicate, timeout=PATIENCE, interval=0.02, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(interval)
+
+
+class ShellForks:
+    """Ends the children that GNOME Shell forks and that never exec.
+
+    GNOME Shell 43 starts the input method's daemon as it starts, and again whenever its X
+    server starts, through a child set-up function of its JavaScript, which runs in the forked
+    child before the exec. Now and then the fork copies a lock that another of the shell's
+    threads held at that moment, and the child waits on it for ever; the shell, which waits for
+    the child to exec, stops with it, and with the shell its X server. A child that is still the
+    shell's own program after STUCK_FORK seconds is one of those: ended, it is one that the
+    shell takes as started, and the shell goes on."""
+
+    def __init__(self, processes):
+        self._processes = processes
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+        self._thread.start()
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+
+    def _watch(self):
+        seen = {}
+        while not self._stop.wait(1.0):
+            shells = {p.pid: _program(p.pid) for p in list(self._processes)
+                      if p.args[0] == "gnome-shell" and p.poll() is None}
+            now = time.monotonic()
+            for child, parent in _children(shells):
+                if _program(child) != shells[parent]:
+                    continue
+                if now - seen.setdefault(child, now) > STUCK_FORK:
+                    try:
+                        os.kill(child, signal.SIGKILL)
+                    except ProcessLookupError:
+                        continue
+                    # Said, for a test that fails after all.
+                    sys.stderr.write(f"gnome-shell's child {child} never ran its program: ended\n")
+
+
+def _program(pid):
+    try:
+        return os.readlink(f"/proc/{pid}/exe")
+    except OSError:
+        return None
+
+
+def _children(parents):
+    """(pid, parent) of each process whose parent is one of parents."""
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat", "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The program's name, in parentheses, may hold spaces and parentheses of its own.
+        parent = int(stat[stat.rindex(b")") + 2:].split()[1])
+        if parent in parents:
+            yield int(name), parent
 
 
 class Desktop:
@@ -73,6 +143,7 @@ class Desktop:
         self.monitors = monitors
         self.tmp = tempfile.TemporaryDirectory(prefix="desktop-test-")
         self.processes = []
+        self.shell_forks = None
         self.env = dict(os.environ)
         for key in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
             self.env.pop(key, None)
@@ -84,8 +155,10 @@ class Desktop:
     def _spawn(self, args, **kwargs):
         p = subprocess.Popen(args, env=kwargs.pop("env", self.env), stdin=subprocess.DEVNULL,
                              stdout=kwargs.pop("stdout", subprocess.DEVNULL),
-                             stderr=subprocess.DEVNULL, **kwargs)
+                             stderr=kwargs.pop("stderr", subprocess.DEVNULL), **kwargs)
         self.processes.append(p)
+        if args[0] == "gnome-shell" and not self.shell_forks:
+            self.shell_forks = ShellForks(self.processes)
         return p
 
     def start(self):
@@ -255,6 +328,8 @@ class Desktop:
         self.stop()
 
     def stop(self):
+        if self.shell_forks:
+            self.shell_forks.stop()
         for p in reversed(self.processes):
             if p.poll() is None:
                 p.terminate()

@@ -54,9 +54,10 @@ class GnomeWaylandDesktop(Desktop):
                    DBUS_SESSION_BUS_ADDRESS=self.shell_bus,
                    DBUS_SYSTEM_BUS_ADDRESS=self.shell_bus)
         with open(self.log, "w") as log:
-            shell = self._spawn_logged(
+            shell = self._spawn(
                 ["gnome-shell", "--wayland", "--headless", "--virtual-monitor",
-                 f"{SCREEN[0]}x{SCREEN[1]}", "--wayland-display", SOCKET], env, log)
+                 f"{SCREEN[0]}x{SCREEN[1]}", "--wayland-display", SOCKET], env=env, stdout=log,
+                stderr=subprocess.STDOUT)
 
         def x_display():
             if shell.poll() is not None:
@@ -80,9 +81,3 @@ class GnomeWaylandDesktop(Desktop):
         self.env.update(WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland",
                         XDG_CURRENT_DESKTOP="GNOME")
         return self
-
-    def _spawn_logged(self, args, env, log):
-        p = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                             stderr=subprocess.STDOUT)
-        self.processes.append(p)
-        return p
