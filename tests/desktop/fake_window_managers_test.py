@@ -2,8 +2,9 @@
 """Where the built program puts its windows under other window managers than the desktop test's
 openbox, small stand-ins of the test's own: none at all, also with a primary monitor that is not
 at the desktop's corner; one that tells the frame only by drawing it, once a window is shown; one
-that offers to tell it in advance and never answers; and one that tells a wrong frame first, as
-a compositor still making the frame does.
+that offers to tell it in advance and never answers; one that tells a wrong frame first, as a
+compositor still making the frame does; and one that frames a window only a while after it was
+asked to, as a busy one does.
 
 Usage: fake_window_managers_test.py PROGRAM
 """
@@ -135,6 +136,24 @@ class WindowManagerThatTellsAWrongFrameFirst(WindowManagerFixture):
         # not moved by them, and centred again once the right ones come.
         self.assertEqual(self.frame(), FRAME)
         wait_for(lambda: self.outer_centred_with(FRAME), what="the window centred")
+
+
+class WindowManagerThatFramesSlowly(WindowManagerFixture):
+    # Later than the program waits for a frame that nobody may ever tell, counted from the show.
+    window_manager = FAKE_WM + ["--frame", *map(str, FRAME), "--slow-map", "1.5"]
+
+    def test_panel_is_as_tall_as_the_window_with_the_frame_it_got(self):
+        # The panel takes the window's size once, as it is loaded: with the frame the window
+        # got, not the designed one, however late the window manager framed it.
+        d = self.desktop
+        d.click(self.window, *HELP)
+        panel = wait_for(lambda: d.find_window(PANEL, self.process.pid, visible=True),
+                         what="the panel")
+        left, right, top, bottom = FRAME
+        x, y, w, h = d.geometry(self.window)
+        x, y, w, h = x - left, y - top, w + left + right, h + top + bottom
+        wait_for(lambda: d.geometry(panel) == (x + w, y, (w + 1) // 2, h),
+                 what="the panel against the window and as tall")
 
 
 class WindowManagerThatNeverAnswersAndDrawsNoFrame(WindowManagerFixture):

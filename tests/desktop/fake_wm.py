@@ -4,9 +4,12 @@ frame, puts each into a plain frame of that size, which a program learns only by
 the window is shown. With --offer-frame-request it also offers the EWMH request to tell the frame
 in advance, and never answers it. With --late-extents it tells the frame in the window's frame
 extents, as a compositor still making the frame does: first wrong (the left edge as wide as the
-window and the right one together), the right ones a moment after the window is mapped.
+window and the right one together), the right ones a moment after the window is mapped. With
+--slow-map SECONDS it frames and maps a window that long after it asked, as a window manager on a
+busy machine may.
 
 Usage: fake_wm.py [--frame LEFT RIGHT TOP BOTTOM] [--offer-frame-request] [--late-extents]
+                  [--slow-map SECONDS]
 """
 
 import argparse
@@ -20,6 +23,7 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--frame", nargs=4, type=int, default=(0, 0, 0, 0))
 parser.add_argument("--offer-frame-request", action="store_true")
 parser.add_argument("--late-extents", action="store_true")
+parser.add_argument("--slow-map", type=float, default=0.0)
 args = parser.parse_args()
 LATE = 0.3  # seconds from the map to the right extents
 LEFT, RIGHT, TOP, BOTTOM = args.frame
@@ -68,31 +72,44 @@ def set_extents(window, left, right, top, bottom):
                            [left, right, top, bottom])
 
 
-late = []  # (when, window): right extents to set then
+def map_window(window):
+    if not framed:
+        window.map()
+        return
+    frame, g = (frames[window.id], window.get_geometry()) if window.id in frames \
+        else manage(window)
+    if args.late_extents:
+        set_extents(window, g.width + RIGHT, RIGHT, TOP, BOTTOM)
+        do_later(LATE, lambda: set_extents(window, LEFT, RIGHT, TOP, BOTTOM))
+    window.map()
+    frame.map()
+    fg = frame.get_geometry()
+    tell_place(window, fg.x + LEFT, fg.y + TOP, g.width, g.height)
+
+
+later = []  # (when, what to do then), in the order they fall due
+
+
+def do_later(seconds, action):
+    later.append((time.monotonic() + seconds, action))
+    later.sort(key=lambda item: item[0])
+
 
 while True:
     if not d.pending_events():
-        wait = max(0.0, late[0][0] - time.monotonic()) if late else None
+        wait = max(0.0, later[0][0] - time.monotonic()) if later else None
         select.select([d], [], [], wait)
-    while late and late[0][0] <= time.monotonic():
-        set_extents(late.pop(0)[1], LEFT, RIGHT, TOP, BOTTOM)
+    while later and later[0][0] <= time.monotonic():
+        later.pop(0)[1]()
         d.flush()
     if not d.pending_events():
         continue
     e = d.next_event()
     if e.type == X.MapRequest:
-        if not framed:
-            e.window.map()
+        if args.slow_map:
+            do_later(args.slow_map, lambda w=e.window: map_window(w))
         else:
-            frame, g = (frames[e.window.id], e.window.get_geometry()) if e.window.id in frames \
-                else manage(e.window)
-            if args.late_extents:
-                set_extents(e.window, g.width + RIGHT, RIGHT, TOP, BOTTOM)
-                late.append((time.monotonic() + LATE, e.window))
-            e.window.map()
-            frame.map()
-            fg = frame.get_geometry()
-            tell_place(e.window, fg.x + LEFT, fg.y + TOP, g.width, g.height)
+            map_window(e.window)
     elif e.type == X.ConfigureRequest:
         asked = {name: getattr(e, name) for bit, name in ((X.CWX, "x"), (X.CWY, "y"),
                  (X.CWWidth, "width"), (X.CWHeight, "height"), (X.CWStackMode, "stack_mode"))

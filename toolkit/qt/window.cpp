@@ -335,11 +335,15 @@ void show(Window::Native &native)
     if (native.managedCompanion)
         placeAsAsked(native.widget, native.widget->pos());
     // Where no window manager frames the window, or one never says it has,
-    // the timers start all the same, a moment later.
+    // the timers start all the same, a moment after the window is first
+    // painted. Counted from then, not from the show: a window manager frames
+    // a window before it maps it, however long a busy one takes to.
     if (native.framing) {
-        constexpr int kFramingBoundMs = 1000;
         Window::Native *p = &native;
-        QTimer::singleShot(kFramingBoundMs, native.widget, [p] { p->startHeldTimers(); });
+        native.widget->firstPainted = [p] {
+            constexpr int kFramingBoundMs = 1000;
+            QTimer::singleShot(kFramingBoundMs, p->widget, [p] { p->startHeldTimers(); });
+        };
     }
 }
 
