@@ -80,30 +80,36 @@ class ShellForks:
 
     def __init__(self, processes):
         self._processes = processes
+        self._seen = {}
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._watch, daemon=True)
         self._thread.start()
 
     def stop(self):
+        """Stops watching, and ends every such child there is now: one left when the shell
+        ends would hold its sockets, and with them its X server, for ever."""
         self._stop.set()
         self._thread.join()
+        self._end_stuck(0.0)
 
     def _watch(self):
-        seen = {}
         while not self._stop.wait(1.0):
-            shells = {p.pid: _program(p.pid) for p in list(self._processes)
-                      if p.args[0] == "gnome-shell" and p.poll() is None}
-            now = time.monotonic()
-            for child, parent in _children(shells):
-                if _program(child) != shells[parent]:
+            self._end_stuck(STUCK_FORK)
+
+    def _end_stuck(self, after):
+        shells = {p.pid: _program(p.pid) for p in list(self._processes)
+                  if p.args[0] == "gnome-shell" and p.poll() is None}
+        now = time.monotonic()
+        for child, parent in _children(shells):
+            if _program(child) != shells[parent]:
+                continue
+            if now - self._seen.setdefault(child, now) >= after:
+                try:
+                    os.kill(child, signal.SIGKILL)
+                except ProcessLookupError:
                     continue
-                if now - seen.setdefault(child, now) > STUCK_FORK:
-                    try:
-                        os.kill(child, signal.SIGKILL)
-                    except ProcessLookupError:
-                        continue
-                    # Said, for a test that fails after all.
-                    sys.stderr.write(f"gnome-shell's child {child} never ran its program: ended\n")
+                # Said, for a test that fails after all.
+                sys.stderr.write(f"gnome-shell's child {child} never ran its program: ended\n")
 
 
 def _program(pid):
