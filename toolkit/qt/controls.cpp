@@ -154,8 +154,10 @@ Button::Button(Window &parent, const ControlDesign &design)
     n.receiver = std::make_unique<QObject>();
     // QPushButton clicks whatever asks it to, hidden or not (an assistive
     // client's press action, click() from anywhere): the core decides.
-    QObject::connect(button, &QPushButton::clicked, n.receiver.get(),
-                     [&n] { detail::clicked(*n.control); });
+    QObject::connect(button, &QPushButton::clicked, n.receiver.get(), [&n] {
+        detail::settleFrames();
+        detail::clicked(*n.control);
+    });
 }
 
 namespace detail {

@@ -80,6 +80,11 @@ void leaveMaximised(QWidget *window);
 // new frame. False where no X server runs: nothing will call.
 using FrameKnown = std::function<void(const QMargins &frame)>;
 bool watchFrame(QWidget *window, FrameKnown known);
+// Learns at once the frame of each window that the window manager has framed
+// since the last events were handled: what it learns is otherwise read a
+// moment later, and a click that came with the frame (the help panel's first
+// use, which copies the query window's size) must see it.
+void settleFrames();
 // Whether a window that stands beside the program's first framed window (no
 // frame, taskbar button or focus of its own) is to be managed by the running
 // window manager rather than left alone.

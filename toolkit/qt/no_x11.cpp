@@ -30,6 +30,7 @@ bool companionManaged()
     return false;
 }
 
+void settleFrames() {}
 void setSkipTaskbar(QWidget *) {}
 void setFixedFrameHints(QWidget *) {}
 void leaveMaximised(QWidget *) {}

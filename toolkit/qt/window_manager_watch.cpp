@@ -108,6 +108,16 @@ public:
         xcb_flush(m_c);
     }
 
+    void settlePending()
+    {
+        std::vector<xcb_window_t> pending;
+        for (const Framed &f : m_framed)
+            if (f.widget && !f.settled)
+                pending.push_back(f.id);
+        for (const xcb_window_t id : pending)
+            settle(id);
+    }
+
     void forget(QWidget *window)
     {
         std::erase_if(m_framed, [window](const Framed &f) { return f.widget == window; });
@@ -478,6 +488,12 @@ bool watchFrame(QWidget *window, FrameKnown known)
         return false;
     watch->watch(window, std::move(known));
     return true;
+}
+
+void settleFrames()
+{
+    if (WindowManagerWatch *watch = windowManagerWatch())
+        watch->settlePending();
 }
 
 bool companionManaged()
