@@ -150,10 +150,18 @@ class WindowManagerThatFramesSlowly(WindowManagerFixture):
         panel = wait_for(lambda: d.find_window(PANEL, self.process.pid, visible=True),
                          what="the panel")
         left, right, top, bottom = FRAME
-        x, y, w, h = d.geometry(self.window)
-        x, y, w, h = x - left, y - top, w + left + right, h + top + bottom
-        wait_for(lambda: d.geometry(panel) == (x + w, y, (w + 1) // 2, h),
-                 what="the panel against the window and as tall")
+
+        def docked():
+            # Read each time: the window may still be on its way to the centre.
+            x, y, w, h = d.geometry(self.window)
+            x, y, w, h = x - left, y - top, w + left + right, h + top + bottom
+            return (x + w, y, (w + 1) // 2, h)
+        try:
+            wait_for(lambda: d.geometry(panel) == docked(),
+                     what="the panel against the window and as tall")
+        except AssertionError:
+            self.assertEqual(d.geometry(panel), docked())  # how far off
+            raise
 
 
 class WindowManagerThatNeverAnswersAndDrawsNoFrame(WindowManagerFixture):
