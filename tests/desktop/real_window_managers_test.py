@@ -147,6 +147,14 @@ class WindowManagerFixture(unittest.TestCase):
         now = self.desktop.pixels(*self.points)
         return tuple(a == b for a, b in zip(now, self.face))
 
+    def show_docked_panel(self):
+        """Shows the panel, waits until it stands docked, reads how both look, and returns it."""
+        self.toggle_help()
+        panel = self.shown_panel()
+        wait_for(lambda: self.docked(panel), what="the panel docked")
+        self.look_shown(panel)
+        return panel
+
     def look_shown(self, panel):
         """Reads how the panel and the window look while nothing covers them."""
         self.points = self.painted_points(panel)
@@ -285,10 +293,7 @@ class WindowManagerTests:
 
     def test_panel_stays_below_another_application_raised_over_its_window(self):
         d = self.desktop
-        self.toggle_help()
-        panel = self.shown_panel()
-        wait_for(lambda: self.docked(panel), what="the panel docked")
-        self.look_shown(panel)
+        panel = self.show_docked_panel()
         other = AnotherApplication(d, self.desktop.outer(self.window), d.geometry(panel))
         if self.window_manager == "i3":
             # i3 keeps a floating window such as the query window over every tiled one: the
@@ -317,10 +322,7 @@ class WindowManagerTests:
 
     def test_panel_keeps_to_its_windows_workspace(self):
         d = self.desktop
-        self.toggle_help()
-        panel = self.shown_panel()
-        wait_for(lambda: self.docked(panel), what="the panel docked")
-        self.look_shown(panel)
+        panel = self.show_docked_panel()
         try:
             go_to_workspace(d, self.window_manager, 1)
             self.wait_seen(panel, (False, False), "both left on the first workspace")
@@ -338,10 +340,7 @@ class WindowManagerTests:
 
     def test_panel_goes_and_comes_back_with_the_desktop_shown(self):
         d = self.desktop
-        self.toggle_help()
-        panel = self.shown_panel()
-        wait_for(lambda: self.docked(panel), what="the panel docked")
-        self.look_shown(panel)
+        panel = self.show_docked_panel()
         try:
             d.x("wmctrl", "-k", "on")
             self.after_what_was_asked()
@@ -358,10 +357,7 @@ class WindowManagerTests:
 
     def test_panel_goes_and_comes_back_with_a_minimised_window(self):
         d = self.desktop
-        self.toggle_help()
-        panel = self.shown_panel()
-        wait_for(lambda: self.docked(panel), what="the panel docked")
-        self.look_shown(panel)
+        panel = self.show_docked_panel()
         d.x("xdotool", "windowminimize", str(self.window))
         self.after_what_was_asked()
         # mutter and IceWM leave a window without a minimise button as it is; ukwm and KWin
