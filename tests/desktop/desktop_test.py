@@ -91,11 +91,19 @@ class QueryWindowOnDesktop(ProgramFixture):
     def test_window_is_centred_with_its_real_frame_and_the_focus_in_the_id_box(self):
         left, right, top, bottom = desktop.frame_extents(self.window)
         self.assertGreater(top, 0)
-        x, y, w, h = desktop.outer(self.window)
+        _, _, w, h = desktop.outer(self.window)
         self.assertEqual((w - left - right, h - top - bottom), client_size())
-        # Centred to the pixel (a half twip rounds to the nearest one).
-        self.assertLessEqual(abs(x - (SCREEN[0] - w) / 2), 0.5)
-        self.assertLessEqual(abs(y - (SCREEN[1] - h) / 2), 0.5)
+
+        # Centred to the pixel (a half twip rounds to the nearest one). A window shown before
+        # the window manager answered what its frame would be stands where the designed frame
+        # put it until the real one is known: on a busy machine, a moment after it shows.
+        def centred():
+            x, y, w, h = desktop.outer(self.window)
+            return abs(x - (SCREEN[0] - w) / 2) <= 0.5 and abs(y - (SCREEN[1] - h) / 2) <= 0.5
+        try:
+            wait_for(centred, what="the window centred")
+        except AssertionError:
+            self.fail(f"the window stays off the centre: {desktop.outer(self.window)}")
         self.assertIn("focused", states(self.box("身份证号")))
         self.assertIn("_NET_WM_ICON", desktop.x("xprop", "-id", str(self.window)))
 
