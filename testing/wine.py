@@ -11,8 +11,8 @@ program reports is the one on the screen, and no Mono or Gecko installer is
 offered.
 
 Wine leaves its server and background services running after a program, and
-they hold on to whatever output they inherited: a session starts them itself
-with no output, hands programs files rather than pipes, and ends them all
+they hold on to whatever output they inherited: a session starts them itself,
+hands them and programs files rather than pipes, and ends them all
 (`wineserver -k`). `wine.py end DIR` ends whatever still runs in the
 prefixes under DIR and removes them, for a test run's last step.
 `wine.py measure` prints what the set-up costs.
@@ -67,11 +67,26 @@ def wine_environment(prefix, locale="C.UTF-8"):
     return env
 
 
+class WineToolFailed(subprocess.CalledProcessError):
+    """A Wine tool's failure, told with the end of what Wine said."""
+
+    def __str__(self):
+        return super().__str__() + (f" Wine said:\n{self.stderr}" if self.stderr else "")
+
+
 def _run(args, env, timeout):
-    """Runs a Wine tool with no inherited output, so nothing it leaves
-    running holds a caller's pipe."""
-    return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, timeout=timeout, check=True)
+    """Runs a Wine tool with no inherited output, so that nothing it leaves
+    running holds a caller's pipe. Its error output goes to a file, with
+    Wine's error messages on, and the end of it comes with a failure: many
+    of Wine's own failures are only an error message and a status of 1."""
+    with tempfile.TemporaryFile() as errors:
+        status = subprocess.run(args, env=dict(env, WINEDEBUG="fixme-all"),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=errors, timeout=timeout).returncode
+        if status:
+            errors.seek(0)
+            said = errors.read().decode("utf-8", "replace").splitlines()[-20:]
+            raise WineToolFailed(status, args, stderr="\n".join(said))
 
 
 def _reg_string(text):
@@ -142,27 +157,46 @@ def link_wine_fonts(prefix):
             os.symlink(os.path.join(WINE_FONTS, name), os.path.join(fonts, name))
 
 
-def _init_prefix(path, env, tries=3):
+def _tried(action, again, tries=3):
+    """Runs action; when a Wine tool in it fails, says so, runs again and
+    tries once more, at most tries times in all."""
+    for attempt in range(1, tries + 1):
+        try:
+            return action()
+        except subprocess.CalledProcessError as failure:
+            print(f"{failure} (try {attempt} of {tries})", file=sys.stderr)
+            if attempt == tries:
+                raise
+            again()
+
+
+def _init_prefix(path, env):
     """Runs wineboot --init. On a busy machine it now and then gives up at
     once (status 53, before it has made anything worth keeping); the prefix
-    is then made again from nothing, a bounded number of times."""
-    for attempt in range(tries):
-        try:
-            _run([WINE, "wineboot", "--init"], env, STARTUP_TIMEOUT * 3)
-            return
-        except subprocess.CalledProcessError as failure:
-            print(f"wineboot --init: status {failure.returncode}"
-                  f" (try {attempt + 1} of {tries})", file=sys.stderr)
-            if attempt + 1 == tries:
-                raise
-            end_prefix(env)
-            for name in os.listdir(path):
-                if name != "home":
-                    target = os.path.join(path, name)
-                    if os.path.isdir(target) and not os.path.islink(target):
-                        shutil.rmtree(target)
-                    else:
-                        os.remove(target)
+    is then made again from nothing."""
+    def clear():
+        end_prefix(env)
+        for name in os.listdir(path):
+            if name != "home":
+                target = os.path.join(path, name)
+                if os.path.isdir(target) and not os.path.islink(target):
+                    shutil.rmtree(target)
+                else:
+                    os.remove(target)
+    _tried(lambda: _run([WINE, "wineboot", "--init"], env, STARTUP_TIMEOUT * 3), clear)
+
+
+def start_server(env):
+    """Starts the prefix's server, to run until it is ended, with no output,
+    and the services that its first program starts. That first program has
+    now and then ended at once with a status of 1; the server is then ended
+    and started again."""
+    def start():
+        subprocess.Popen(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(
+                             STARTUP_TIMEOUT)
+        _run([WINE, "wineboot"], env, STARTUP_TIMEOUT)
+    _tried(start, lambda: end_prefix(env))
 
 
 def make_prefix(path):
@@ -248,10 +282,7 @@ class WineSession:
         import_registry(self.env, {"HKEY_CURRENT_USER\\Control Panel\\Desktop":
                                    {"LogPixels": self.dpi}}, self.tmp.name)
         end_prefix(self.env)
-        subprocess.Popen(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(
-                             STARTUP_TIMEOUT)
-        _run([WINE, "wineboot"], self.env, STARTUP_TIMEOUT)
+        start_server(self.env)
 
     def restart(self, locale=None, dpi=None):
         """Ends every program and starts the session again, with another
@@ -422,10 +453,7 @@ def prepare_run(directory):
     seconds = make_prefix(os.path.join(directory, TEMPLATE))
     direct = os.path.join(directory, DIRECT)
     copy_prefix(os.path.join(directory, TEMPLATE), direct)
-    env = wine_environment(direct)
-    subprocess.Popen(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL,
-                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).wait(STARTUP_TIMEOUT)
-    _run([WINE, "wineboot"], env, STARTUP_TIMEOUT)
+    start_server(wine_environment(direct))
     return seconds
 
 
